@@ -1,0 +1,114 @@
+#include "engine/frame/Frame.h"
+
+#include <algorithm>
+
+#include "engine/base/MainThread.h"
+#include "engine/frame/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/SceneManager.h"
+#include "engine/object/World.h"
+#include "engine/routine/Scheduler.h"
+
+namespace engine {
+
+void Frame::AddSystem(FrameSystem* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Frame::RemoveSystem(FrameSystem* system) { std::erase(systems_, system); }
+
+void Frame::Reset() {
+    Time::Reset();
+    fixedAccumulator_ = 0;
+}
+
+namespace {
+// Calls `hook` on every enabled behaviour of an active object that existed when the pass began.
+template <class Hook>
+void ForEachLive(Hook hook) {
+    auto& list = World::FrameBehaviours();
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (b->alive() && b->enabled() && b->started() && b->gameObject().activeInHierarchy()) hook(*b);
+    }
+}
+}  // namespace
+
+void Frame::StartAndUpdate() {
+    auto& list = World::FrameBehaviours();
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (b->started_ || !b->alive() || !b->enabled_ || !b->awoken_ || !b->gameObject().activeInHierarchy()) continue;
+        b->started_ = true;
+        b->Start();
+    }
+    ForEachLive([](Behaviour& b) { b.Update(); });
+}
+
+void Frame::Run(double realDeltaSeconds) {
+    // 1. Time.
+    const float real = static_cast<float>(std::max(0.0, realDeltaSeconds));
+    Time::unscaledDeltaTime = real;
+    Time::deltaTime = std::min(real, Time::kMaxDeltaTime) * Time::timeScale;
+    Time::timeAsDouble += Time::deltaTime;
+    Time::time = static_cast<float>(Time::timeAsDouble);
+    Time::unscaledTime += real;
+    Time::realtimeSinceStartup += real;
+    ++Time::frameCount;
+
+    // 2. Completions posted by service threads.
+    MainThread::Drain();
+
+    // 3. Fixed steps.
+    if (Time::timeScale > 0) {
+        fixedAccumulator_ += Time::deltaTime;
+        const float frameDelta = Time::deltaTime;
+        while (fixedAccumulator_ >= Time::fixedDeltaTime - 1e-6) {
+            fixedAccumulator_ -= Time::fixedDeltaTime;
+            ++Time::fixedStepCount;
+            Time::deltaTime = Time::fixedDeltaTime;
+            ForEachLive([](Behaviour& b) { b.FixedUpdate(); });
+            for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->FixedStep();
+            Scheduler::Resume({WaitKind::FixedStep});
+            Time::deltaTime = frameDelta;
+        }
+    }
+
+    // 4. Input.
+    for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->Input();
+
+    // 5. Start, then Update.
+    StartAndUpdate();
+
+    // 6. Delayed calls, routines, tweens.
+    Scheduler::RunDueInvokes();
+    Scheduler::Resume({WaitKind::NextFrame, WaitKind::Seconds});
+    for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->Advance();
+
+    // 7. LateUpdate.
+    ForEachLive([](Behaviour& b) { b.LateUpdate(); });
+
+    // 8. Render.
+    bool guiDone = false;
+    for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) {
+        s->Render();
+        guiDone = guiDone || s->DispatchesOnGUI();
+    }
+    if (!guiDone) DispatchOnGUI();
+
+    // 9. End of frame.
+    Scheduler::Resume({WaitKind::EndOfFrame});
+    for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->EndOfFrame();
+
+    // 10. Destroys, then a pending scene load.
+    World::FlushDestroys();
+    SceneManager::ApplyPendingLoad();
+}
+
+void Frame::DispatchOnGUI() {
+    ForEachLive([](Behaviour& b) { b.OnGUI(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+// The frame clocks. The frame loop writes them in step 1; everything else reads them.
+struct Time {
+    static inline float deltaTime = 0;            // scaled, capped at 1/3 s before scaling
+    static inline float unscaledDeltaTime = 0;
+    static inline float time = 0;                 // scaled seconds since start
+    static inline double timeAsDouble = 0;
+    static inline float unscaledTime = 0;
+    static inline float realtimeSinceStartup = 0;
+    static inline int64_t frameCount = 0;
+    static inline float timeScale = 1;
+    static inline float fixedDeltaTime = 0.02f;
+    static inline uint64_t fixedStepCount = 0;
+
+    static constexpr float kMaxDeltaTime = 1.f / 3.f;
+    static void Reset();
+};
+
+}  // namespace engine

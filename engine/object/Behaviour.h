@@ -1,0 +1,94 @@
+#pragma once
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "engine/object/Component.h"
+#include "engine/routine/Routine.h"
+
+namespace engine {
+
+class Collider2D;
+struct PointerEventData;
+
+// A component with `enabled` and the lifecycle hooks. Every hook is empty by default.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    // Enabled and on an active object.
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerStay2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+    virtual void OnMouseDown() {}
+    virtual void OnMouseUp() {}
+    virtual void OnMouseDrag() {}
+    virtual void OnBecameInvisible() {}
+    virtual void OnBecameVisible() {}
+    virtual void OnGUI() {}
+    virtual void OnPointerDown(PointerEventData&) {}
+    virtual void OnPointerUp(PointerEventData&) {}
+    virtual void OnPointerClick(PointerEventData&) {}
+    virtual void OnBeginDrag(PointerEventData&) {}
+    virtual void OnDrag(PointerEventData&) {}
+    virtual void OnEndDrag(PointerEventData&) {}
+
+    // Runs the routine at once up to its first wait.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Calls `method` once after `seconds` of scaled time; runs while disabled, dies with the component.
+    template <class T>
+    void Invoke(void (T::*method)(), float seconds) {
+        T* self = static_cast<T*>(this);
+        ScheduleInvoke([self, method] { (self->*method)(); }, seconds, MethodKey(method));
+    }
+    template <class T>
+    void CancelInvoke(void (T::*method)()) { CancelInvokeKey(MethodKey(method)); }
+    template <class T>
+    bool IsInvoking(void (T::*method)()) const { return IsInvokingKey(MethodKey(method)); }
+    void CancelInvoke();
+    bool IsInvoking() const;
+    // The untyped form behind Invoke; `key` groups calls for cancelling.
+    void ScheduleInvoke(std::function<void()> call, float seconds, std::string key = {});
+    void CancelInvokeKey(const std::string& key);
+    bool IsInvokingKey(const std::string& key) const;
+
+    // Identifies a method for CancelInvoke and IsInvoking.
+    template <class M>
+    static std::string MethodKey(M method) {
+        std::string key(sizeof(M), '\0');
+        std::memcpy(key.data(), &method, sizeof(M));
+        return key;
+    }
+
+    bool started() const { return started_; }
+
+protected:
+    Behaviour() = default;
+    // Engine components that need no per-frame calls turn this off in their constructor.
+    bool receivesFrameCalls_ = true;
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class Frame;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool pendingBuild_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,240 @@
+#include "engine/object/World.h"
+
+#include <algorithm>
+
+#include "engine/frame/Time.h"
+#include "engine/object/GameObject.h"
+#include "engine/routine/Scheduler.h"
+
+namespace engine {
+
+namespace {
+const std::vector<GameObject*> kNoRoots;
+
+void CollectSubtree(GameObject& go, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (Transform* c : go.transform().children()) CollectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
+std::unordered_map<GameObject*, std::unique_ptr<GameObject>> World::objects_;
+
+const std::vector<GameObject*>& World::Roots(int scene) {
+    for (auto& [s, list] : roots_)
+        if (s == scene) return list;
+    return kNoRoots;
+}
+
+std::vector<GameObject*> World::LoadedRoots() {
+    std::vector<GameObject*> out = Roots(activeScene_);
+    const auto& kept = Roots(kDontDestroyScene);
+    out.insert(out.end(), kept.begin(), kept.end());
+    return out;
+}
+
+int World::RootIndex(const GameObject& go) {
+    const auto& list = Roots(go.scene_);
+    auto it = std::find(list.begin(), list.end(), &go);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void World::AddRoot(GameObject& go) {
+    for (auto& [s, list] : roots_)
+        if (s == go.scene_) {
+            list.push_back(&go);
+            return;
+        }
+    roots_.push_back({go.scene_, {&go}});
+}
+
+void World::RemoveRoot(GameObject& go) {
+    for (auto& [s, list] : roots_) std::erase(list, &go);
+}
+
+void World::Register(GameObject* go) { objects_.emplace(go, std::unique_ptr<GameObject>(go)); }
+
+std::size_t World::ObjectCount() { return objects_.size(); }
+
+void World::ActivateBehaviour(Behaviour& b) {
+    if (!b.awoken_) {
+        b.awoken_ = true;
+        b.Awake();
+    }
+    if (b.alive() && b.enabled_ && !b.enableCalled_ && b.gameObject().activeInHierarchy_) {
+        b.enableCalled_ = true;
+        b.OnEnable();
+    }
+}
+
+void World::BeginBuild() { ++buildDepth_; }
+
+void World::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    std::vector<Behaviour*> pending;
+    pending.swap(pendingAwake_);
+    std::vector<Ref<Behaviour>> refs(pending.begin(), pending.end());
+    for (auto& r : refs) {
+        if (!r) continue;
+        r->pendingBuild_ = false;
+        if (r->gameObject().activeInHierarchy_) ActivateBehaviour(*r);
+    }
+}
+
+void World::Destroy(GameObject* go, float delay) {
+    if (!go || !go->alive()) return;
+    if (delay > 0) {
+        delayed_.push_back({go, go->lifetime(), Time::timeAsDouble + delay, true});
+        return;
+    }
+    if (go->destroyPending_) return;
+    go->destroyPending_ = true;
+    pendingDestroy_.push_back(go);
+}
+
+void World::Destroy(Component* c, float delay) {
+    if (!c || !c->alive()) return;
+    if (delay > 0) {
+        delayed_.push_back({c, c->lifetime(), Time::timeAsDouble + delay, false});
+        return;
+    }
+    if (c->destroyPending_) return;
+    c->destroyPending_ = true;
+    pendingComponentDestroy_.push_back(c);
+}
+
+void World::DisableSubtree(GameObject& go) {
+    // OnDisable for everything still enabled, then OnDestroy for everything that woke.
+    if (go.activeInHierarchy_) {
+        go.ForEachBehaviour([](Behaviour& b) {
+            if (b.enableCalled_) {
+                b.enableCalled_ = false;
+                b.OnDisable();
+            }
+        });
+    }
+    for (Transform* c : go.transform().children()) DisableSubtree(c->gameObject());
+}
+
+void World::DestroySubtreeComponents(GameObject& go) {
+    go.ForEachBehaviour([](Behaviour& b) {
+        Scheduler::StopAll(b);
+        Scheduler::CancelInvokes(b, nullptr);
+        if (b.awoken_) b.OnDestroy();
+    });
+    for (Transform* c : go.transform().children()) DestroySubtreeComponents(c->gameObject());
+}
+
+void World::DestroyNow(GameObject& go) {
+    if (!go.alive() || !objects_.contains(&go)) return;
+    Ref<GameObject> self(&go);
+    DisableSubtree(go);
+    DestroySubtreeComponents(go);
+    if (!self) return;
+    std::vector<GameObject*> subtree;
+    CollectSubtree(go, subtree);
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) c->MarkDestroyed();
+        o->MarkDestroyed();
+    }
+    dirty_ = true;
+    Compact();
+    if (go.transform_.parent_) go.transform_.DetachFromParent();
+    else RemoveRoot(go);
+    for (GameObject* o : subtree) {
+        o->transform_.children_.clear();
+        o->transform_.parent_ = nullptr;
+    }
+    // Free children before parents so no destructor reaches a freed parent.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_.erase(*it);
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (!c.alive()) return;
+    GameObject& go = *c.gameObject_;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (b->enableCalled_) {
+            b->enableCalled_ = false;
+            b->OnDisable();
+        }
+        Scheduler::StopAll(*b);
+        Scheduler::CancelInvokes(*b, nullptr);
+        if (b->awoken_) b->OnDestroy();
+    }
+    c.MarkDestroyed();
+    dirty_ = true;
+    Compact();
+    std::erase_if(go.components_, [&](auto& p) { return p.get() == &c; });
+}
+
+void World::FlushDestroys() {
+    for (auto& d : delayed_) {
+        if (!d.life->alive || Time::timeAsDouble < d.due - 1e-9) continue;
+        if (d.isObject) Destroy(static_cast<GameObject*>(d.target));
+        else Destroy(static_cast<Component*>(d.target));
+        d.due = -1;
+    }
+    std::erase_if(delayed_, [](auto& d) { return d.due < 0 || !d.life->alive; });
+    // OnDestroy may destroy more, so loop until nothing is left.
+    while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(pendingComponentDestroy_);
+        for (Component* c : comps) {
+            Ref<Component> r(c);
+            if (r) DestroyComponentNow(*c);
+        }
+        std::vector<GameObject*> gos;
+        gos.swap(pendingDestroy_);
+        std::vector<Ref<GameObject>> refs(gos.begin(), gos.end());
+        for (auto& r : refs)
+            if (r) DestroyNow(*r);
+    }
+}
+
+void World::Compact() {
+    if (!dirty_) return;
+    std::erase_if(frameBehaviours_, [](Behaviour* b) { return !b->alive(); });
+    std::erase_if(pendingAwake_, [](Behaviour* b) { return !b->alive(); });
+    dirty_ = false;
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+    if (!go || !go->alive()) return;
+    Transform* root = go->transform().root();
+    GameObject& r = root->gameObject();
+    if (r.scene_ == kDontDestroyScene) return;
+    RemoveRoot(r);
+    r.scene_ = kDontDestroyScene;
+    AddRoot(r);
+}
+
+void World::ReplaceActiveScene(int scene) {
+    std::vector<Ref<GameObject>> old;
+    for (GameObject* g : Roots(activeScene_)) old.emplace_back(g);
+    for (auto& r : old)
+        if (r) DestroyNow(*r);
+    FlushDestroys();
+    std::erase_if(roots_, [](auto& p) { return p.first != kDontDestroyScene && p.second.empty(); });
+    activeScene_ = scene;
+}
+
+void World::Reset() {
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<Ref<GameObject>> all;
+        for (auto& [s, list] : roots_)
+            for (GameObject* g : list) all.emplace_back(g);
+        for (auto& r : all)
+            if (r) DestroyNow(*r);
+    }
+    pendingDestroy_.clear();
+    pendingComponentDestroy_.clear();
+    delayed_.clear();
+    objects_.clear();
+    roots_.clear();
+    frameBehaviours_.clear();
+    pendingAwake_.clear();
+    buildDepth_ = 0;
+    activeScene_ = 0;
+    Scheduler::Clear();
+}
+
+}  // namespace engine

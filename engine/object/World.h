@@ -1,0 +1,89 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class Behaviour;
+class Component;
+class Transform;
+
+// Owns every object of the loaded scenes, the list of behaviours the frame calls, and pending destroys.
+class World {
+public:
+    static constexpr int kDontDestroyScene = -1;
+
+    // Roots of a scene in creation order.
+    static const std::vector<GameObject*>& Roots(int scene);
+    // Roots of the active scene, then of the objects kept across loads.
+    static std::vector<GameObject*> LoadedRoots();
+    static int RootIndex(const GameObject& go);
+    static int activeScene() { return activeScene_; }
+
+    static void Destroy(GameObject* go, float delay = 0);
+    static void Destroy(Component* c, float delay = 0);
+    // Frame step 10: destroys everything marked and everything whose delay has run out.
+    static void FlushDestroys();
+    static void DontDestroyOnLoad(GameObject* go);
+    // Destroys every object of the active scene and makes `scene` the active one.
+    static void ReplaceActiveScene(int scene);
+    // Destroys everything, drops every routine and delayed call: a clean slate for tests.
+    static void Reset();
+
+    // While a build is open, Awake and OnEnable wait for the whole subtree to exist.
+    static void BeginBuild();
+    static void EndBuild();
+    struct BuildScope {
+        BuildScope() { BeginBuild(); }
+        ~BuildScope() { EndBuild(); }
+    };
+
+    // The behaviours the frame calls, in registration order; destroyed slots are null until compacted.
+    static std::vector<Behaviour*>& FrameBehaviours() { return frameBehaviours_; }
+    static void Compact();
+    static std::size_t ObjectCount();
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Behaviour;
+    static void AddRoot(GameObject& go);
+    static void RemoveRoot(GameObject& go);
+    static void Register(GameObject* go);
+    static void ActivateBehaviour(Behaviour& b);
+    static void DestroyNow(GameObject& go);
+    static void DestroyComponentNow(Component& c);
+    static void DisableSubtree(GameObject& go);
+    static void DestroySubtreeComponents(GameObject& go);
+
+    struct Delayed {
+        Object* target;
+        std::shared_ptr<Lifetime> life;
+        double due;
+        bool isObject;
+    };
+    static std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    static inline std::vector<GameObject*> pendingDestroy_;
+    static inline std::vector<Component*> pendingComponentDestroy_;
+    static inline std::vector<std::pair<int, std::vector<GameObject*>>> roots_;
+    static inline std::vector<Behaviour*> frameBehaviours_;
+    static inline std::vector<Behaviour*> pendingAwake_;
+    static inline std::vector<Delayed> delayed_;
+    static inline int buildDepth_ = 0;
+    static inline int activeScene_ = 0;
+    static inline bool dirty_ = false;
+};
+
+// Free functions in the style game code expects.
+inline void Destroy(GameObject* go, float delay = 0) { World::Destroy(go, delay); }
+inline void Destroy(Component* c, float delay = 0) { World::Destroy(c, delay); }
+inline void DontDestroyOnLoad(GameObject* go) { World::DontDestroyOnLoad(go); }
+
+}  // namespace engine
