@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+class GameObject;
+class Object;
+
+enum class Ease { Linear, OutQuad, InOutQuad, OutBack, OutCubic };
+
+struct TweenHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+// Tweens on tweeny, advanced by scaled time in frame step 6; the default ease is an ease-out.
+// A tween dies with its target (or owner) object.
+class Tween {
+public:
+    static TweenHandle Value(float from, float to, float seconds, std::function<void(float)> onUpdate,
+                             const Object* owner = nullptr, Ease ease = Ease::OutQuad);
+    static TweenHandle MoveTo(GameObject* target, Vector3 worldPoint, float seconds, Ease ease = Ease::OutQuad);
+    // Scales from `from` to the current local scale.
+    static TweenHandle ScaleFrom(GameObject* target, Vector3 from, float seconds, Ease ease = Ease::OutQuad);
+    static TweenHandle ScaleTo(GameObject* target, Vector3 to, float seconds, Ease ease = Ease::OutQuad);
+    // Fades the colour alpha of the object's sprite renderer, image or text.
+    static TweenHandle FadeTo(GameObject* target, float alpha, float seconds, Ease ease = Ease::OutQuad);
+    static void OnComplete(TweenHandle h, std::function<void()> done);
+    static void Kill(TweenHandle h);
+    static void KillAll(const Object* target);
+    static bool IsRunning(TweenHandle h);
+    static std::size_t Count();
+    static void Advance(float dt);  // the frame calls it
+    static void Clear();
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+struct Texture;  // owned by the renderer back end
+
+// A region of an atlas image, with its size in world units and its pivot (0..1).
+struct Sprite {
+    std::string name;
+    std::shared_ptr<Texture> texture;
+    Rect region{};                 // pixels in the atlas
+    Vector2 size{1, 1};            // world units at scale 1
+    Vector2 pivot{0.5f, 0.5f};
+};
+
+// Sprites by name from the loaded atlases. Unknown names give null, and the renderer then
+// draws a plain rectangle of the renderer's size and colour.
+class Sprites {
+public:
+    // Loads "<name>.png" with "<name>.json" ({"sprites": {name: {x,y,w,h,px,py}}, "pixelsPerUnit": n}).
+    static bool LoadAtlas(const std::string& pngPath, const std::string& jsonPath);
+    static std::shared_ptr<Sprite> Get(const std::string& name);
+    static void Add(std::shared_ptr<Sprite> sprite);
+    static void Clear();
+};
+
+}  // namespace engine

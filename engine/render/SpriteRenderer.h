@@ -1,0 +1,53 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/object/Behaviour.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+// Back to front: "Background", "Default", "1", "2", "3", "4", "Foreground".
+int SortingLayerIndex(const std::string& layerName);
+
+// Anything the camera pass draws in world space.
+class Renderer : public Behaviour {
+public:
+    Renderer();
+    ~Renderer() override;
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+    virtual Rect bounds() const = 0;
+    // True while the bounds meet a camera's view; set in the render step, headless too.
+    bool isVisible() const { return visible_; }
+    static const std::vector<Renderer*>& all();
+
+private:
+    friend class RenderSystem;
+    bool visible_ = false;
+    static inline std::vector<Renderer*> renderers_;
+};
+
+class SpriteRenderer : public Renderer {
+public:
+    std::shared_ptr<Sprite> sprite;  // null draws a plain rectangle of `size`
+    Color color = Color::White();
+    Vector2 size{1, 1};              // world size when no sprite is set
+    bool flipX = false;
+    Rect bounds() const override;
+};
+
+class LineRenderer : public Renderer {
+public:
+    std::vector<Vector3> points;     // world space
+    float startWidth = 0.1f, endWidth = 0.1f;
+    Color startColor = Color::White(), endColor = Color::White();
+    void SetPosition(int index, Vector3 p);
+    void SetPositionCount(int n) { points.resize(static_cast<std::size_t>(n < 0 ? 0 : n)); }
+    int positionCount() const { return static_cast<int>(points.size()); }
+    Rect bounds() const override;
+};
+
+}  // namespace engine
