@@ -1,0 +1,28 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+// The blackboard of the game by dotted name ("lentim.count", "TimePlay.instance.time"), for
+// state dumps, scenario scripts and tests. The fields themselves live on their classes.
+struct GameStateField {
+    std::string name;
+    std::function<nlohmann::json()> get;                  // null when reached through an absent singleton
+    std::function<bool(const nlohmann::json&)> set;       // false when the value does not fit
+};
+
+const std::vector<GameStateField>& GameStateFields();
+nlohmann::ordered_json GameStateSnapshot();
+// Parses `text` as JSON (true, 3, 1.5, [1,2,3]) or as a bare word, then assigns.
+bool SetGameStateField(const std::string& name, const std::string& text, std::string& error);
+// Every class-wide field back to its process start value; tests call it between cases.
+void ResetGameState();
+
+// Reads the private class-wide fields for the registry.
+struct GameStateAccess;
+
+}  // namespace game

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "engine/object/GameObject.h"
+#include "engine/object/World.h"
+#include "support/Fixture.h"
+
+using namespace engine;
+using testsupport::EngineTest;
+
+namespace {
+
+class TransformTest : public EngineTest {};
+
+void ExpectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4);
+    EXPECT_NEAR(a.y, b.y, 1e-4);
+    EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+
+TEST_F(TransformTest, WorldPositionThroughScaleRotationAndNegativeScale) {
+    struct Case { Vector3 parentScale; float parentRot; Vector3 childLocal; Vector3 expected; };
+    const Case cases[] = {
+        {{1, 1, 1}, 0, {2, 0, 0}, {12, 5, 0}},
+        {{-1, 1, 1}, 0, {2, 0, 0}, {8, 5, 0}},      // mirrored parent flips the child's x
+        {{2, 3, 1}, 0, {1, 1, 0}, {12, 8, 0}},
+        {{1, 1, 1}, 90, {2, 0, 0}, {10, 7, 0}},
+        {{1, 1, 1}, 0, {0, 0, -1}, {10, 5, -1}},   // z adds
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        auto* parent = GameObject::Create("p");
+        parent->transform().localPosition = {10, 5, 0};
+        parent->transform().localScale = c.parentScale;
+        parent->transform().localRotation = c.parentRot;
+        auto* child = GameObject::Create("c", &parent->transform());
+        child->transform().localPosition = c.childLocal;
+        ExpectNear(child->transform().position(), c.expected);
+        // Writing the world position back gives the same local position.
+        child->transform().SetPosition(c.expected);
+        ExpectNear(child->transform().localPosition, c.childLocal);
+    }
+}
+
+TEST_F(TransformTest, ReparentKeepsWorldPlacement) {
+    auto* a = GameObject::Create("a");
+    a->transform().localPosition = {5, 0, 0};
+    a->transform().localScale = {-1, 2, 1};
+    a->transform().localRotation = 30;
+    auto* b = GameObject::Create("b");
+    b->transform().localPosition = {1, 1, 0};
+    auto* c = GameObject::Create("c", &a->transform());
+    c->transform().localPosition = {1, 2, 0};
+    Vector3 before = c->transform().position();
+    float rotBefore = c->transform().rotation();
+    c->transform().SetParent(&b->transform(), true);
+    ExpectNear(c->transform().position(), before);
+    EXPECT_NEAR(c->transform().rotation(), rotBefore, 1e-4);
+    EXPECT_EQ(c->transform().lossyScale(), (Vector3{-1, 2, 1}));
+    // Without keeping, the local values stay and the world moves.
+    c->transform().SetParent(&a->transform(), false);
+    EXPECT_EQ(c->transform().parent(), &a->transform());
+    EXPECT_EQ(b->transform().childCount(), 0);
+    // Detaching makes it a root again, still at its place.
+    Vector3 w = c->transform().position();
+    c->transform().SetParent(nullptr);
+    ExpectNear(c->transform().position(), w);
+}
+
+TEST_F(TransformTest, ReparentUnderOwnChildIsRefused) {
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b", &a->transform());
+    a->transform().SetParent(&b->transform());
+    EXPECT_EQ(a->transform().parent(), nullptr);
+    EXPECT_EQ(b->transform().parent(), &a->transform());
+}
+
+TEST_F(TransformTest, ReparentUnderInactiveDeactivates) {
+    auto* off = GameObject::Create("off");
+    off->SetActive(false);
+    auto* x = GameObject::Create("x");
+    x->transform().SetParent(&off->transform());
+    EXPECT_TRUE(x->activeSelf());
+    EXPECT_FALSE(x->activeInHierarchy());
+}
+
+}  // namespace
