@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with every core, runs the tests, then runs them again
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install.sh"
+jobs="$(nproc)"
+
+echo "== build"
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAKE_WERROR=ON
+echo "== tests"
+ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+
+echo "== sanitizer build"
+"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DPENDRAKE_WERROR=ON -DPENDRAKE_SANITIZE=ON -DPENDRAKE_BENCH=OFF
+echo "== tests under ASan + UBSan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
+echo "== all tests passed"
