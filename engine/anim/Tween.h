@@ -16,25 +16,30 @@ struct TweenHandle {
     explicit operator bool() const { return id != 0; }
 };
 
-// Tweens on tweeny, advanced by scaled time in frame step 6; the default ease is an ease-out.
-// A tween dies with its target (or owner) object.
+// Tweens on tweeny, advanced by scaled time in frame step 6 (see TweenSystem.h); the default ease
+// is an ease-out. A tween dies with its target (or owner) object, silently: no update, no completion.
+// Object tweens read their start value when they are created. The last update of a tween that runs
+// to its end sets the exact end value, then OnComplete runs. Callbacks may start or kill tweens.
 class Tween {
 public:
     static TweenHandle Value(float from, float to, float seconds, std::function<void(float)> onUpdate,
                              const Object* owner = nullptr, Ease ease = Ease::OutQuad);
     static TweenHandle MoveTo(GameObject* target, Vector3 worldPoint, float seconds, Ease ease = Ease::OutQuad);
-    // Scales from `from` to the current local scale.
+    // Sets the local scale to `from` at once, then scales back to the scale the object had.
     static TweenHandle ScaleFrom(GameObject* target, Vector3 from, float seconds, Ease ease = Ease::OutQuad);
     static TweenHandle ScaleTo(GameObject* target, Vector3 to, float seconds, Ease ease = Ease::OutQuad);
     // Fades the colour alpha of the object's sprite renderer, image or text.
     static TweenHandle FadeTo(GameObject* target, float alpha, float seconds, Ease ease = Ease::OutQuad);
     static void OnComplete(TweenHandle h, std::function<void()> done);
     static void Kill(TweenHandle h);
+    // Kills the tweens on `target` and the value tweens owned by it or by its components.
     static void KillAll(const Object* target);
     static bool IsRunning(TweenHandle h);
     static std::size_t Count();
     static void Advance(float dt);  // the frame calls it
     static void Clear();
+    // The eased progress of `ease` at t in [0, 1]; an overshooting ease may leave [0, 1] in between.
+    static float Evaluate(Ease ease, float t);
 };
 
 }  // namespace engine

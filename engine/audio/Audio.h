@@ -15,6 +15,9 @@ struct AudioClip {
     float length() const { return samples.empty() ? 0.f : static_cast<float>(samples.size()) / sampleRate; }
 };
 
+// Plays one clip. Play and playOnAwake need the source enabled on an active object; deactivating
+// the object or disabling the source stops the sound. playOnAwake plays at the first OnEnable, so
+// set it and the clip inside a build scope (prefab or scene builder) before the object wakes.
 class AudioSource : public Behaviour {
 public:
     AudioSource();
@@ -26,10 +29,11 @@ public:
     bool mute = false;
 
     void Play();     // from the start
-    void Pause();
+    void Pause();    // keeps the position; isPlaying is false until UnPause
     void UnPause();
-    void Stop();
-    bool isPlaying() const;
+    void Stop();     // back to the start
+    bool isPlaying() const;  // playing and not paused; a non-looping clip stops at its end
+    bool isPaused() const { return playing_ && paused_; }
     float time() const;  // seconds into the clip
 
     void OnEnable() override;
@@ -41,6 +45,8 @@ private:
     friend class Mixer;
     bool playing_ = false;
     bool paused_ = false;
+    bool awakePlayed_ = false;  // playOnAwake is used up by the first OnEnable
+    bool warned_ = false;       // one warning per source for a Play that cannot happen
     double cursor_ = 0;  // samples
     static inline std::vector<AudioSource*> sources_;
 };
@@ -51,9 +57,14 @@ public:
     static inline bool pause = false;  // the platform pauses game audio when the window loses focus
 };
 
-// Mixes every playing source; the platform's audio callback pulls from it, headless runs advance it.
+// Mixes every playing source. Everything here runs on the main thread: the platform mixes a block
+// each frame and queues it to the device, so sources need no locking. Headless runs call Advance
+// instead, and the sources' state (isPlaying, time) matches a windowed run.
 class Mixer {
 public:
+    // Writes `frames` mono samples (it does not add to what is there): the sum of the playing sources,
+    // each at volume x AudioListener::volume, resampled linearly when the clip's rate differs,
+    // clamped to [-1, 1]. Silence, with every cursor held, while AudioListener::pause is set.
     static void Mix(float* out, int frames, int sampleRate);
     static void Advance(float seconds);  // moves cursors without producing sound (headless)
 };

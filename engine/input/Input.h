@@ -20,7 +20,7 @@ struct InputEvent {
     Kind kind;
     Vector2 position{};  // screen pixels, origin bottom-left
     KeyCode key = KeyCode::None;
-    std::string text;
+    std::string text{};  // an initializer, so partial aggregate initialisation stays warning-free
     float scroll = 0;
 };
 
@@ -31,6 +31,9 @@ public:
     static bool GetMouseButtonDown(int button);  // only in the frame of the press
     static bool GetMouseButtonUp(int button);    // only in the frame of the release
     static Vector3 mousePosition();              // pixels, origin at the bottom-left
+    // Where button 0 last went down; press dispatch picks here, so a tap queued as press,
+    // move and release in one frame still hits what was under the press.
+    static Vector3 pressPosition();
     static float mouseScrollDelta();
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "engine/object/Component.h"
 #include "engine/routine/Routine.h"
@@ -74,6 +75,9 @@ public:
     }
 
     bool started() const { return started_; }
+    // The UI pointer hooks this component's class overrides (PointerHooks bits), recorded when it
+    // is added, so UI events can bubble to the nearest object that really handles them.
+    unsigned pointerHooks() const { return pointerHooks_; }
 
 protected:
     Behaviour() = default;
@@ -89,6 +93,34 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool pendingBuild_ = false;
+    unsigned pointerHooks_ = 0;
+};
+
+// Which of the UI pointer hooks a class overrides, found at compile time from the type of
+// `&T::OnPointerDown` and friends: it names Behaviour only when nothing below overrides it. A name
+// that cannot be taken (an override made private, an overload) was redeclared below, so it counts.
+struct PointerHooks {
+    enum : unsigned { Down = 1, Up = 2, Click = 4, BeginDrag = 8, Drag = 16, EndDrag = 32 };
+    using Hook = void (Behaviour::*)(PointerEventData&);
+
+    template <class T>
+    static constexpr unsigned Of() {
+        unsigned m = 0;
+#define PENDRAKE_POINTER_HOOK(name, bit)                                           \
+    if constexpr (requires { &T::name; }) {                                        \
+        if constexpr (!std::is_same_v<decltype(&T::name), Hook>) m |= bit;         \
+    } else {                                                                       \
+        m |= bit;                                                                  \
+    }
+        PENDRAKE_POINTER_HOOK(OnPointerDown, Down)
+        PENDRAKE_POINTER_HOOK(OnPointerUp, Up)
+        PENDRAKE_POINTER_HOOK(OnPointerClick, Click)
+        PENDRAKE_POINTER_HOOK(OnBeginDrag, BeginDrag)
+        PENDRAKE_POINTER_HOOK(OnDrag, Drag)
+        PENDRAKE_POINTER_HOOK(OnEndDrag, EndDrag)
+#undef PENDRAKE_POINTER_HOOK
+        return m;
+    }
 };
 
 }  // namespace engine

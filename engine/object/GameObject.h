@@ -31,6 +31,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) raw->pointerHooks_ = PointerHooks::Of<T>();
         Attach(std::move(owned));
         return raw;
     }

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-struct Texture;  // owned by the renderer back end
+struct Texture;  // see Texture.h: pixels shared by the sprites of one atlas
 
 // A region of an atlas image, with its size in world units and its pivot (0..1).
 struct Sprite {
@@ -22,6 +22,9 @@ struct Sprite {
 class Sprites {
 public:
     // Loads "<name>.png" with "<name>.json" ({"sprites": {name: {x,y,w,h,px,py}}, "pixelsPerUnit": n}).
+    // x, y, w, h are atlas pixels from the top-left; px, py the pivot (default 0.5); pixelsPerUnit
+    // defaults to 100. A sprite whose rect leaves the image is skipped with a warning. Returns false
+    // (and logs why) when either file cannot be read or the JSON is not an object of sprites.
     static bool LoadAtlas(const std::string& pngPath, const std::string& jsonPath);
     static std::shared_ptr<Sprite> Get(const std::string& name);
     static void Add(std::shared_ptr<Sprite> sprite);

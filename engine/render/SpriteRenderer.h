@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,10 +36,15 @@ public:
     std::shared_ptr<Sprite> sprite;  // null draws a plain rectangle of `size`
     Color color = Color::White();
     Vector2 size{1, 1};              // world size when no sprite is set
-    bool flipX = false;
+    bool flipX = false;              // mirrors about the pivot, like a negative x scale
     Rect bounds() const override;
+    // The drawn quad in world space, flipX applied: the corners at the local bottom-left,
+    // bottom-right, top-right and top-left.
+    std::array<Vector3, 4> WorldCorners() const;
 };
 
+// Segments through world points (the transform is ignored), with the width and colour going from
+// the start values to the end values along the length.
 class LineRenderer : public Renderer {
 public:
     std::vector<Vector3> points;     // world space

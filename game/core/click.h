@@ -4,6 +4,10 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
 
+namespace engine {
+class Animator;
+}
+
 namespace game {
 
 // Steering by press-and-hold, and the automatic walk toward a stair.
@@ -18,6 +22,25 @@ public:
 
     engine::Ref<engine::GameObject> Player;
     engine::Ref<engine::GameObject> nv;
+
+    // Presses this high on the screen belong to the HUD, not to steering.
+    static constexpr float kTopBandY = 9;
+    // The automatic walk's pace, and how long one walk may last at most.
+    static constexpr float kAutoWalkSpeed = 12;
+    static constexpr float kAutoWalkSeconds = 0.6f;
+
+    void Start() override;
+    void Update() override;
+
+    // One frame of steered walking at `Speed`.
+    void move();
+    // Ends an automatic walk and gives the pointer back.
+    void chamtre();
+
+private:
+    void Steer();
+    void AutoWalk();
+    void PlayBody(const char* state);
 };
 
 }  // namespace game

@@ -1,12 +1,51 @@
 #pragma once
+#include <string>
+
+#include "engine/base/Ref.h"
 #include "engine/object/Behaviour.h"
+#include "engine/object/GameObject.h"
 
 namespace game {
 
-// The main menu: mode, play, tutorial, mute, more games, leaderboard.
+// The main menu: the mode, starting a game (through the tutorial until it has been finished once),
+// the tutorial on its own, the remembered mute, the maker's other games and the leaderboard rows.
 class GameMenu : public engine::Behaviour {
 public:
+    engine::Ref<engine::GameObject> BgMusic;   // "nhacnen", carried into the next scene
+    engine::Ref<engine::GameObject> btnMute;   // its image's alpha shows the mute state
+    engine::Ref<engine::GameObject> modeGame;  // the mode panel, hidden once a mode is chosen
+    engine::Ref<engine::GameObject> BgBlack;   // the cover shown just before a scene loads
+    // The parent of the leaderboard rows (its transform); each row has "txtUserName" and "txtScore".
+    engine::Ref<engine::GameObject> lstRank;
+    // The game mode for the whole process: false is normal (180 s), true is endless.
     static inline bool modeEndLess = false;
+    int count = 0;  // mute presses; odd means muted
+
+    static constexpr int kGameScene = 1;
+    static constexpr int kTutorialScene = 2;
+    // The rows wait for the leaderboard's first download.
+    static constexpr float kListDelay = 5;
+    static constexpr float kMutedAlpha = 0.5f;
+    static constexpr const char* kMoreGamesKey = "more_games.url";
+    static constexpr const char* kMoreGamesDefault = "https://play.google.com/store/apps/developer?id=Quillory";
+
+    void Start() override;
+
+    void Play();
+    void Mute();
+    void Normal();
+    void EndLess();
+    void Tutorial();
+    void MoreGame();
+    void ShowListScore();
+
+    // The address MoreGame opens: the setting, or the store page when none is set.
+    static std::string MoreGamesUrl();
+
+private:
+    void SetMuteLook(float alpha);
+    void KeepMusic();
+    static void Show(const engine::Ref<engine::GameObject>& go, bool shown);
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/anim/Tween.h"
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/frame/Frame.h"
@@ -11,19 +13,24 @@
 
 namespace testsupport {
 
-void EngineTest::SetUp() {
+namespace {
+void CleanSlate() {
     engine::World::Reset();
     engine::SceneManager::Clear();
     engine::Frame::Reset();
+    engine::Tween::Clear();
+    engine::AudioListener::volume = 1;
+    engine::AudioListener::pause = false;
+}
+}  // namespace
+
+void EngineTest::SetUp() {
+    CleanSlate();
     engine::MainThread::Drain();
     engine::Debug::ClearHistory();
 }
 
-void EngineTest::TearDown() {
-    engine::World::Reset();
-    engine::SceneManager::Clear();
-    engine::Frame::Reset();
-}
+void EngineTest::TearDown() { CleanSlate(); }
 
 void EngineTest::Step(int frames, double dt) {
     for (int i = 0; i < frames; ++i) engine::Frame::Run(dt);

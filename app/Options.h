@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// The command line of a run.
+struct Options {
+    bool headless = false;
+    bool selfPlay = false;          // a headless run without a script plays on its own
+    uint32_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;
+    int width = 1280, height = 720;
+    std::string scene;              // index or name; empty: scene 0
+    std::string script;
+    int64_t frames = -1;            // -1: until quit
+    std::string dumpState;
+    std::string screenshot;         // the last frame, at exit
+    std::string config;
+};
+
+// Parses argv; returns an exit code when the run should stop here (help, bad flags).
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace app

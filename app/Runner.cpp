@@ -1,0 +1,137 @@
+#include "app/Runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "app/Config.h"
+#include "app/Script.h"
+#include "app/Services.h"
+#include "app/StateDump.h"
+#include "engine/anim/TweenSystem.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/frame/Application.h"
+#include "engine/frame/Frame.h"
+#include "engine/frame/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/object/SceneManager.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Capture.h"
+#include "engine/store/Directories.h"
+#include "engine/ui/UISystem.h"
+#include "game/scenes/Scenes.h"
+
+namespace app {
+
+namespace {
+
+// Every log line goes to stderr and to the run's log file.
+class LogSink {
+public:
+    explicit LogSink(const std::filesystem::path& file) : out_(file, std::ios::app) {
+        id_ = engine::Debug::AddListener([this](const std::string& text, const std::string&, engine::LogType type) {
+            const char* level = type == engine::LogType::Log ? "" : type == engine::LogType::Warning ? "warning: " : "error: ";
+            std::fprintf(stderr, "%s%s\n", level, text.c_str());
+            if (out_) out_ << level << text << '\n' << std::flush;
+        });
+    }
+    ~LogSink() { engine::Debug::RemoveListener(id_); }
+
+private:
+    std::ofstream out_;
+    int id_ = 0;
+};
+
+void LoadFirstScene(const std::string& scene) {
+    if (scene.empty()) {
+        engine::SceneManager::LoadScene(0);
+    } else if (scene.find_first_not_of("0123456789") == std::string::npos) {
+        engine::SceneManager::LoadScene(std::stoi(scene));
+    } else {
+        engine::SceneManager::LoadScene(scene);
+    }
+    engine::SceneManager::ApplyPendingLoad();
+}
+
+}  // namespace
+
+int Run(const Options& o) {
+    if (!o.dataDir.empty()) engine::Directories::Override(o.dataDir);
+    LogSink sink(engine::Directories::Data() / "pendrake.log");
+    LoadConfig(o.config.empty() ? DefaultConfigPath() : std::filesystem::path(o.config));
+    ApplyEnvironment();
+
+    // A bad script stops the run before any frame.
+    std::unique_ptr<ScriptRunner> script;
+    if (!o.script.empty()) {
+        ScriptParseResult parsed = LoadScript(o.script);
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "%s: %s\n", o.script.c_str(), parsed.error.c_str());
+            return 2;
+        }
+        script = std::make_unique<ScriptRunner>(std::move(parsed.commands));
+    }
+
+    engine::Random::InitState(o.seedGiven ? o.seed : std::random_device{}());
+    auto platform = engine::Platform::Create(o.headless, o.width, o.height, "Pendrake");
+    if (!platform->Init()) {
+        std::fprintf(stderr, "cannot create even an offscreen surface; giving up\n");
+        return 1;
+    }
+    const bool headless = platform->headless();
+    engine::Application::isHeadless = headless;
+
+    // The script goes first so its pointer events land in this frame's input step.
+    if (script) engine::Frame::AddSystem(script.get());
+    engine::InstallInput();
+    engine::InstallPhysics();
+    engine::InstallTweens();
+    engine::InstallUI();
+
+    ConfigureServices(*platform);
+    game::RegisterScenes();
+    game::StartServices();
+    LoadFirstScene(o.scene);
+    if (!engine::SceneManager::GetActiveScene().name.size()) {
+        std::fprintf(stderr, "no scene %s\n", o.scene.c_str());
+        return 2;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (;;) {
+        const bool lastFrame = o.frames >= 0 && engine::Time::frameCount + 1 >= o.frames;
+        if (lastFrame && !o.screenshot.empty()) engine::Capture::RequestScreenshot(o.screenshot);
+        double dt = 1.0 / 60.0;
+        if (!headless) {
+            auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine::Frame::Run(dt);
+        platform->Present();
+        platform->Pace();
+        const bool scriptQuit = script && script->quitRequested();
+        if (lastFrame || scriptQuit || engine::Application::quitRequested()) {
+            if ((scriptQuit || engine::Application::quitRequested()) && !o.screenshot.empty()) {
+                // The quitting frame is over; draw one more so --screenshot shows the final state.
+                engine::Capture::RequestScreenshot(o.screenshot);
+                engine::Frame::Run(1.0 / 60.0);
+            }
+            break;
+        }
+    }
+
+    if (!o.dumpState.empty()) WriteStateJson(o.dumpState);
+    game::StopServices();
+    StopServices();
+    if (script) engine::Frame::RemoveSystem(script.get());
+    platform->Shutdown();
+    return script && script->failures() > 0 ? 3 : 0;
+}
+
+}  // namespace app

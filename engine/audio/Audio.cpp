@@ -1,0 +1,133 @@
+#include "engine/audio/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/object/GameObject.h"
+
+namespace engine {
+
+AudioSource::AudioSource() {
+    receivesFrameCalls_ = false;  // the mixer drives it; it needs no Update
+    sources_.push_back(this);
+}
+
+AudioSource::~AudioSource() { std::erase(sources_, this); }
+
+const std::vector<AudioSource*>& AudioSource::all() { return sources_; }
+
+void AudioSource::Play() {
+    if (!clip || !isActiveAndEnabled()) {
+        if (!warned_)
+            Debug::LogWarning("AudioSource on '" + gameObject().name +
+                              (clip ? "' is disabled or inactive; Play ignored" : "' has no clip; Play ignored"));
+        warned_ = true;
+        return;
+    }
+    playing_ = true;
+    paused_ = false;
+    cursor_ = 0;
+}
+
+void AudioSource::Pause() {
+    if (playing_) paused_ = true;
+}
+
+void AudioSource::UnPause() { paused_ = false; }
+
+void AudioSource::Stop() {
+    playing_ = false;
+    paused_ = false;
+    cursor_ = 0;
+}
+
+bool AudioSource::isPlaying() const { return playing_ && !paused_; }
+
+float AudioSource::time() const {
+    if (!clip || clip->sampleRate <= 0) return 0;
+    return static_cast<float>(cursor_ / clip->sampleRate);
+}
+
+void AudioSource::OnEnable() {
+    if (awakePlayed_) return;
+    awakePlayed_ = true;
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+namespace {
+
+// Moves a cursor by `step` samples over a clip of `n` samples; false once a one-shot has run out.
+bool MoveCursor(double& cursor, double step, std::size_t n, bool loop) {
+    cursor += step;
+    if (cursor < static_cast<double>(n)) return true;
+    if (!loop) return false;
+    cursor = std::fmod(cursor, static_cast<double>(n));
+    return true;
+}
+
+// Adds the clip into out from the cursor on; false if it reached its end without looping.
+bool MixVoice(float* out, int frames, const AudioClip& clip, double& cursor, double step, float gain, bool loop) {
+    const std::vector<float>& s = clip.samples;
+    const std::size_t n = s.size();
+    if (gain == 0) return MoveCursor(cursor, step * frames, n, loop);
+    for (int i = 0; i < frames; ++i) {
+        if (cursor >= static_cast<double>(n)) {
+            if (!loop) return false;
+            cursor = std::fmod(cursor, static_cast<double>(n));
+        }
+        const auto i0 = static_cast<std::size_t>(cursor);
+        const float frac = static_cast<float>(cursor - static_cast<double>(i0));
+        // Past the last sample a loop blends into its first; a one-shot fades into silence.
+        const float next = i0 + 1 < n ? s[i0 + 1] : (loop ? s[0] : 0.f);
+        out[i] += gain * (s[i0] + (next - s[i0]) * frac);
+        cursor += step;
+    }
+    if (cursor < static_cast<double>(n)) return true;
+    if (!loop) return false;
+    cursor = std::fmod(cursor, static_cast<double>(n));
+    return true;
+}
+
+bool Playable(const AudioSource& src) {
+    return src.clip && !src.clip->samples.empty() && src.clip->sampleRate > 0;
+}
+
+}  // namespace
+
+void Mixer::Mix(float* out, int frames, int sampleRate) {
+    if (!out || frames <= 0) return;
+    std::fill(out, out + frames, 0.f);
+    if (AudioListener::pause || sampleRate <= 0) return;
+    const float master = std::clamp(AudioListener::volume, 0.f, 1.f);
+    for (AudioSource* src : AudioSource::sources_) {
+        if (!src->playing_ || src->paused_) continue;
+        if (!Playable(*src)) {
+            src->Stop();  // an empty clip ends at once, as its length is zero
+            continue;
+        }
+        const AudioClip& clip = *src->clip;
+        const float gain = src->mute ? 0.f : std::clamp(src->volume, 0.f, 1.f) * master;
+        const double step = static_cast<double>(clip.sampleRate) / sampleRate;
+        if (!MixVoice(out, frames, clip, src->cursor_, step, gain, src->loop)) src->Stop();
+    }
+    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+}
+
+void Mixer::Advance(float seconds) {
+    if (AudioListener::pause || !(seconds > 0)) return;
+    for (AudioSource* src : AudioSource::sources_) {
+        if (!src->playing_ || src->paused_) continue;
+        if (!Playable(*src)) {
+            src->Stop();
+            continue;
+        }
+        const AudioClip& clip = *src->clip;
+        if (!MoveCursor(src->cursor_, static_cast<double>(seconds) * clip.sampleRate, clip.samples.size(), src->loop))
+            src->Stop();
+    }
+}
+
+}  // namespace engine

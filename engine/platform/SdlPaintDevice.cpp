@@ -1,0 +1,255 @@
+#include "engine/platform/SdlPaintDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+}  // namespace
+
+SdlPaintDevice::SdlPaintDevice(SDL_Renderer* renderer, bool software)
+    : renderer_(renderer), software_(software), format_(SDL_PIXELFORMAT_RGBA32) {
+    // The software renderer blends fastest when a texture already has the target's layout.
+    if (software_) format_ = SDL_PIXELFORMAT_ARGB8888;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    RefreshSize();
+}
+
+SdlPaintDevice::~SdlPaintDevice() {
+    for (auto& [id, c] : cache_) SDL_DestroyTexture(c.texture);
+    for (auto& [key, b] : baked_) SDL_DestroyTexture(b.texture);
+}
+
+namespace {
+constexpr std::size_t kBakeBudget = 64u << 20;  // bytes of baked copies kept
+constexpr int64_t kBakeKeepFrames = 90;         // unused this long, a baked copy goes
+constexpr int kBakeMaxSide = 4096;
+}  // namespace
+
+std::size_t SdlPaintDevice::BakeHash::operator()(const BakeKey& k) const {
+    std::size_t h = std::hash<uint64_t>()(k.texture * 0x9E3779B97F4A7C15ull ^ k.version);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, static_cast<int>(k.tint), k.flip})
+        h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(v));
+    return h;
+}
+
+void SdlPaintDevice::BeginFrame() {
+    ++frame_;
+    if (frame_ % 30 == 0) {
+        DropStaleBakes(frame_ - kBakeKeepFrames);
+        std::erase_if(seen_, [this](auto& e) { return e.second < frame_ - 2; });
+    }
+}
+
+void SdlPaintDevice::DropStaleBakes(int64_t olderThan) {
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (it->second.lastUsed < olderThan) {
+            SDL_DestroyTexture(it->second.texture);
+            bakedBytes_ -= it->second.bytes;
+            it = baked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* SdlPaintDevice::Bake(const Texture& texture, const BakeKey& key, SDL_Color tint) {
+    const std::size_t bytes = static_cast<std::size_t>(key.dw) * static_cast<std::size_t>(key.dh) * 4;
+    if (bakedBytes_ + bytes > kBakeBudget) DropStaleBakes(frame_);  // keep only what this frame drew
+    if (bakedBytes_ + bytes > kBakeBudget) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, key.dw, key.dh);
+    if (!t) return nullptr;
+    // Nearest sampling, as the software renderer scales, with the tint multiplied in.
+    std::vector<uint32_t> px(static_cast<std::size_t>(key.dw) * static_cast<std::size_t>(key.dh));
+    const bool flipX = key.flip & SDL_FLIP_HORIZONTAL, flipY = key.flip & SDL_FLIP_VERTICAL;
+    for (int y = 0; y < key.dh; ++y) {
+        int ty = key.sy + (flipY ? key.dh - 1 - y : y) * key.sh / key.dh;
+        const uint8_t* row = texture.rgba.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(texture.width) * 4;
+        uint32_t* out = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(key.dw);
+        for (int x = 0; x < key.dw; ++x) {
+            int tx = key.sx + (flipX ? key.dw - 1 - x : x) * key.sw / key.dw;
+            const uint8_t* p = row + static_cast<std::size_t>(tx) * 4;
+            uint32_t r = p[0] * tint.r / 255u, g = p[1] * tint.g / 255u, b = p[2] * tint.b / 255u, a = p[3] * tint.a / 255u;
+            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UpdateTexture(t, nullptr, px.data(), key.dw * 4);
+    SDL_SetTextureBlendMode(t, (texture.opaque && tint.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    baked_[key] = {t, frame_, bytes};
+    bakedBytes_ += bytes;
+    return t;
+}
+
+bool SdlPaintDevice::DrawBaked(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint) {
+    const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+    const int dw = static_cast<int>(std::round(dst.x + dst.w) - x0), dh = static_cast<int>(std::round(dst.y + dst.h) - y0);
+    if (dw <= 0 || dh <= 0 || dw > kBakeMaxSide || dh > kBakeMaxSide) return false;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > texture.width || src.y + src.h > texture.height) return false;
+    const uint32_t packed = (uint32_t(tint.r) << 24) | (uint32_t(tint.g) << 16) | (uint32_t(tint.b) << 8) | tint.a;
+    if (dw == src.w && dh == src.h && packed == 0xFFFFFFFFu && flip == 0) return false;  // already the fast path
+    BakeKey key{texture.id(), texture.version(), src.x, src.y, src.w, src.h, dw, dh, packed, flip};
+    SDL_Texture* t = nullptr;
+    if (auto it = baked_.find(key); it != baked_.end()) {
+        it->second.lastUsed = frame_;
+        t = it->second.texture;
+    } else {
+        auto seen = seen_.find(key);
+        if (seen == seen_.end() || seen->second < frame_ - 1) {
+            seen_[key] = frame_;
+            return false;
+        }
+        t = Bake(texture, key, tint);
+        if (!t) return false;
+    }
+    SDL_Rect at{static_cast<int>(x0), static_cast<int>(y0), dw, dh};
+    SDL_RenderCopy(renderer_, t, nullptr, &at);
+    return true;
+}
+
+void SdlPaintDevice::RefreshSize() {
+    if (SDL_GetRendererOutputSize(renderer_, &width_, &height_) != 0) width_ = height_ = 0;
+}
+
+void SdlPaintDevice::DropExpired() {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.source.expired()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0) return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
+    if (texture->rgba.size() < bytes) return nullptr;
+    auto it = cache_.find(texture->id());
+    if (it != cache_.end() && it->second.version == texture->version()) return it->second.texture;
+    if (it == cache_.end()) {
+        // Textures of images that are gone are freed now and then, as new ones arrive.
+        if (++uploadsSinceSweep_ >= 64) {
+            uploadsSinceSweep_ = 0;
+            DropExpired();
+        }
+        it = cache_.emplace(texture->id(), Cached{}).first;
+    }
+    Cached& entry = it->second;
+    if (entry.texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(entry.texture, nullptr, nullptr, &w, &h);
+        if (w != texture->width || h != texture->height) {
+            SDL_DestroyTexture(entry.texture);
+            entry.texture = nullptr;
+        }
+    }
+    if (!entry.texture) {
+        entry.texture = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, texture->width, texture->height);
+        if (!entry.texture) {
+            Debug::LogError(std::string("drawing: cannot make a texture: ") + SDL_GetError());
+            cache_.erase(it);
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(entry.texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+    entry.source = texture;
+    entry.version = texture->version();
+    const int pitch = texture->width * 4;
+    if (format_ == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(entry.texture, nullptr, texture->rgba.data(), pitch);
+    } else {
+        convert_.resize(bytes);
+        SDL_ConvertPixels(texture->width, texture->height, SDL_PIXELFORMAT_RGBA32, texture->rgba.data(), pitch, format_,
+                          convert_.data(), pitch);
+        SDL_UpdateTexture(entry.texture, nullptr, convert_.data(), pitch);
+    }
+    return entry.texture;
+}
+
+void SdlPaintDevice::Clear(Color color) {
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlPaintDevice::SetClip(const Rect* rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    int x0 = static_cast<int>(std::floor(rect->x)), y0 = static_cast<int>(std::floor(rect->y));
+    int x1 = static_cast<int>(std::ceil(rect->xMax())), y1 = static_cast<int>(std::ceil(rect->yMax()));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlPaintDevice::FillRect(Rect rect, Color color, bool replace) {
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer_, (replace || c.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
+    SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlPaintDevice::Copy(const std::shared_ptr<Texture>& texture, Rect source, Rect dest, float clockwiseDegrees,
+                          bool flipX, bool flipY, Color tint) {
+    SDL_Texture* t = Resolve(texture);
+    if (!t) return;
+    SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    // An opaque image drawn at full alpha needs no blending: a plain copy, far cheaper in software.
+    SDL_SetTextureBlendMode(t, (texture->opaque && c.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    int sx0 = static_cast<int>(std::lround(source.x)), sy0 = static_cast<int>(std::lround(source.y));
+    int sx1 = static_cast<int>(std::lround(source.xMax())), sy1 = static_cast<int>(std::lround(source.yMax()));
+    SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+    SDL_FRect dst{dest.x, dest.y, dest.width, dest.height};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (software_ && clockwiseDegrees == 0 && DrawBaked(*texture, src, dst, flip, c)) return;
+    if (clockwiseDegrees == 0 && flip == 0) SDL_RenderCopyF(renderer_, t, &src, &dst);
+    else SDL_RenderCopyExF(renderer_, t, &src, &dst, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlPaintDevice::Geometry(const std::shared_ptr<Texture>& texture, const std::vector<PaintVertex>& vertices,
+                              const std::vector<int>& indices) {
+    SDL_Texture* t = nullptr;
+    if (texture) {
+        t = Resolve(texture);
+        if (!t) return;
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    vertices_.resize(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const PaintVertex& v = vertices[i];
+        vertices_[i] = {{v.x, v.y}, ToSdl(v.color), {v.u, v.v}};
+    }
+    SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+}
+
+bool SdlPaintDevice::ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h) {
+    RefreshSize();
+    w = width_;
+    h = height_;
+    if (w <= 0 || h <= 0) return false;
+    rgb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) {
+        Debug::LogError(std::string("capture: cannot read the frame: ") + SDL_GetError());
+        rgb.clear();
+        w = h = 0;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Capture.h"
+#include "engine/render/PaintTarget.h"
+#include "engine/render/Painter.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+void RenderSystem::SetCanvasHook(std::function<void()> draw) { canvasHook_ = std::move(draw); }
+void RenderSystem::SetGuiHook(std::function<void()> afterOnGUI) { guiHook_ = std::move(afterOnGUI); }
+
+int RenderSystem::AddOverlayHook(std::function<void()> draw) {
+    int id = nextOverlayId_++;
+    overlayHooks_.emplace_back(id, std::move(draw));
+    return id;
+}
+
+void RenderSystem::RemoveOverlayHook(int id) {
+    std::erase_if(overlayHooks_, [id](auto& h) { return h.first == id; });
+}
+
+void RenderSystem::ClearHooks() {
+    canvasHook_ = nullptr;
+    guiHook_ = nullptr;
+    overlayHooks_.clear();
+}
+
+void RenderSystem::Cull() {
+    cameras_.clear();
+    for (Camera* c : Camera::all())
+        if (c->alive() && c->enabled() && c->gameObject().activeInHierarchy()) cameras_.push_back(c);
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    views_.clear();
+    for (Camera* c : cameras_) views_.push_back(c->WorldView());
+
+    struct Change {
+        Ref<GameObject> object;
+        bool visible;
+    };
+    std::vector<Change> changes;
+    visible_.clear();
+    const auto& all = Renderer::all();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Renderer* r = all[i];
+        const bool active = r->alive() && r->gameObject().activeInHierarchy();
+        bool seen = false;
+        Rect b{};
+        if (active && r->enabled() && !views_.empty()) {
+            b = r->bounds();
+            if (b.width > 0 && b.height > 0)
+                for (const Rect& v : views_)
+                    if (b.Overlaps(v)) {
+                        seen = true;
+                        break;
+                    }
+        }
+        if (seen) visible_.push_back({r, b, 0, 0, 0, i});  // sort keys are filled only when drawing
+        if (seen != r->visible_) {
+            r->visible_ = seen;
+            // An inactive object hears nothing; it is told again once it is active and seen.
+            if (active) changes.push_back({Ref<GameObject>(&r->gameObject()), seen});
+        }
+    }
+    // Sent after the pass, since a handler may add or destroy renderers.
+    for (Change& c : changes) {
+        if (!c.object) continue;
+        c.object->ForEachBehaviour([&](Behaviour& b) {
+            if (!b.enabled()) return;
+            if (c.visible) b.OnBecameVisible();
+            else b.OnBecameInvisible();
+        });
+    }
+}
+
+namespace {
+
+const Sprite kPlain{};  // no texture: DrawSprite fills the rect with the colour
+
+void DrawSpriteRenderer(const SpriteRenderer& s, const Camera& camera, float pixelsPerUnit) {
+    const Sprite* sprite = s.sprite ? s.sprite.get() : &kPlain;
+    Vector2 size = s.sprite ? s.sprite->size : s.size;
+    Vector2 pivot = s.sprite ? s.sprite->pivot : Vector2{0.5f, 0.5f};
+    Affine2 m = s.transform().WorldMatrix();
+    float cx = (0.5f - pivot.x) * size.x, cy = (0.5f - pivot.y) * size.y;
+    if (s.flipX) cx = -cx;
+    Vector3 centre = m.Apply({cx, cy, 0});
+
+    // The world axes of the object give its drawn size, turn and mirroring exactly.
+    float lenX = std::sqrt(m.a * m.a + m.b * m.b), lenY = std::sqrt(m.c * m.c + m.d * m.d);
+    if (lenX <= 0 || lenY <= 0) return;
+    float degrees = std::atan2(m.b, m.a) * 180.f / std::numbers::pi_v<float>;
+    bool flipX = s.flipX, flipY = (m.a * m.d - m.b * m.c) < 0;
+    // A half turn with both flips is the same picture; keep the turn small so plain mirrors
+    // take the renderer's unrotated path.
+    if (std::abs(degrees) > 90) {
+        degrees -= degrees > 0 ? 180.f : -180.f;
+        flipX = !flipX;
+        flipY = !flipY;
+    }
+    if (std::abs(degrees) < 0.01f) degrees = 0;
+
+    Vector3 sp = camera.WorldToScreenPoint(centre);
+    float w = lenX * size.x * pixelsPerUnit, h = lenY * size.y * pixelsPerUnit;
+    Painter::DrawSprite(*sprite, {sp.x - w / 2, sp.y - h / 2, w, h}, s.color, flipX, flipY, degrees);
+}
+
+void DrawLineRenderer(const LineRenderer& line, const Camera& camera, float pixelsPerUnit) {
+    const auto& pts = line.points;
+    if (pts.size() < 2) return;
+    float total = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i) total += (pts[i].xy() - pts[i - 1].xy()).magnitude();
+    if (total <= 0) return;
+    std::vector<Vector2> px;
+    std::vector<float> widths;
+    std::vector<Color> colors;
+    float along = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        if (i > 0) along += (pts[i].xy() - pts[i - 1].xy()).magnitude();
+        float t = along / total;
+        px.push_back(camera.WorldToScreenPoint(pts[i]).xy());
+        widths.push_back(Mathf::Lerp(line.startWidth, line.endWidth, t) * pixelsPerUnit);
+        colors.push_back(Color::Lerp(line.startColor, line.endColor, t));
+    }
+    Painter::DrawPolyline(px, widths, colors);
+}
+
+}  // namespace
+
+void RenderSystem::DrawCamera(const Camera& camera) {
+    PaintDevice* device = PaintTarget::device();
+    Rect px = camera.PixelRect();
+    if (px.width <= 0 || px.height <= 0) return;
+    Painter::PushClip(px);
+    if (camera.clearBackground) {
+        Color bg = camera.backgroundColor;
+        bg.a = 1;
+        device->FillRect({px.x, static_cast<float>(device->height()) - px.yMax(), px.width, px.height}, bg, true);
+    }
+    Rect view = camera.WorldView();
+    sorted_.clear();
+    for (const Item& it : visible_)
+        if (it.bounds.Overlaps(view)) sorted_.push_back(&it);
+    // Layer, then order, then the farther (higher z) first.
+    std::sort(sorted_.begin(), sorted_.end(), [](const Item* a, const Item* b) {
+        if (a->layer != b->layer) return a->layer < b->layer;
+        if (a->order != b->order) return a->order < b->order;
+        if (a->z != b->z) return a->z > b->z;
+        return a->index < b->index;
+    });
+    const float pixelsPerUnit = px.height / (2 * std::max(1e-6f, camera.orthographicSize));
+    for (const Item* it : sorted_) {
+        if (auto* s = dynamic_cast<const SpriteRenderer*>(it->renderer)) DrawSpriteRenderer(*s, camera, pixelsPerUnit);
+        else if (auto* l = dynamic_cast<const LineRenderer*>(it->renderer)) DrawLineRenderer(*l, camera, pixelsPerUnit);
+    }
+    Painter::PopClip();
+}
+
+void RenderSystem::DrawFrame() {
+    PaintTarget::BeginFrame(Color::Black());
+    for (Item& it : visible_) {
+        it.layer = SortingLayerIndex(it.renderer->sortingLayerName);
+        it.order = it.renderer->sortingOrder;
+        it.z = it.renderer->transform().position().z;
+    }
+    for (Camera* c : cameras_) DrawCamera(*c);
+    if (canvasHook_) canvasHook_();
+}
+
+void RenderSystem::Render() {
+    Cull();
+    drewThisFrame_ = PaintTarget::device() && (PaintTarget::drawsEveryFrame() || Capture::Pending());
+    if (drewThisFrame_) DrawFrame();
+    Frame::DispatchOnGUI();  // labels drawn only when the frame is open
+    if (!drewThisFrame_) return;
+    if (guiHook_) guiHook_();
+    for (auto& [id, draw] : std::vector(overlayHooks_)) draw();
+    PaintTarget::EndFrame();
+}
+
+void RenderSystem::EndOfFrame() {
+    if (!Capture::Pending()) return;
+    if (!drewThisFrame_ && PaintTarget::device()) {
+        // Asked for after the render step: draw it now, all but the OnGUI pass.
+        DrawFrame();
+        if (guiHook_) guiHook_();
+        for (auto& [id, draw] : std::vector(overlayHooks_)) draw();
+        PaintTarget::EndFrame();
+        drewThisFrame_ = true;
+    }
+    Capture::Serve();
+}
+
+}  // namespace engine

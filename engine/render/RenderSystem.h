@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/frame/Frame.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+
+// Frame step 8 and the capture in step 9. Every frame it culls each renderer against every
+// enabled camera and sends OnBecameVisible / OnBecameInvisible on changes, headless too. Only a
+// frame that draws pixels (every windowed frame; a headless frame only when a capture asks) then
+// draws the cameras in depth order, the canvas hook, the OnGUI labels and the overlay hooks.
+class RenderSystem : public FrameSystem {
+public:
+    void Render() override;
+    void EndOfFrame() override;
+    bool DispatchesOnGUI() const override { return true; }
+
+    // The UI module draws its canvas here, after the cameras.
+    static void SetCanvasHook(std::function<void()> draw);
+    // Runs after OnGUI in frames that draw, so queued labels can be flushed.
+    static void SetGuiHook(std::function<void()> afterOnGUI);
+    // Drawn over everything, in the order added (ads overlays). Returns an id for removal.
+    static int AddOverlayHook(std::function<void()> draw);
+    static void RemoveOverlayHook(int id);
+    static void ClearHooks();
+
+    bool drewThisFrame() const { return drewThisFrame_; }
+
+private:
+    struct Item {
+        Renderer* renderer;
+        Rect bounds;
+        int layer, order;
+        float z;
+        std::size_t index;  // registration order breaks the remaining ties
+    };
+    void Cull();
+    void DrawFrame();
+    void DrawCamera(const Camera& camera);
+
+    std::vector<Item> visible_;
+    std::vector<const Item*> sorted_;
+    std::vector<Camera*> cameras_;
+    std::vector<Rect> views_;
+    bool drewThisFrame_ = false;
+
+    static inline std::function<void()> canvasHook_;
+    static inline std::function<void()> guiHook_;
+    static inline std::vector<std::pair<int, std::function<void()>>> overlayHooks_;
+    static inline int nextOverlayId_ = 1;
+};
+
+}  // namespace engine

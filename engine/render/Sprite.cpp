@@ -1,0 +1,97 @@
+#include "engine/render/Sprite.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "stb_image.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, std::shared_ptr<Sprite>, std::less<>>& registry() {
+    static std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+    return sprites;
+}
+
+std::shared_ptr<Texture> LoadPng(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        Debug::LogError("sprite atlas: cannot read image " + path + ": " + (why ? why : "unknown error"));
+        return nullptr;
+    }
+    std::vector<uint8_t> px(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    return Texture::FromPixels(w, h, std::move(px));
+}
+
+float Number(const nlohmann::json& j, const char* key, float fallback) {
+    auto it = j.find(key);
+    return (it != j.end() && it->is_number()) ? it->get<float>() : fallback;
+}
+}  // namespace
+
+bool Sprites::LoadAtlas(const std::string& pngPath, const std::string& jsonPath) {
+    std::ifstream in(jsonPath);
+    if (!in) {
+        Debug::LogError("sprite atlas: cannot open " + jsonPath);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
+        Debug::LogError("sprite atlas: " + jsonPath + " is not an object with a \"sprites\" object");
+        return false;
+    }
+    std::shared_ptr<Texture> texture = LoadPng(pngPath);
+    if (!texture) return false;
+
+    float ppu = Number(doc, "pixelsPerUnit", 100);
+    if (!(ppu > 0)) ppu = 100;
+    int added = 0;
+    for (auto& [name, entry] : doc["sprites"].items()) {
+        if (!entry.is_object()) {
+            Debug::LogWarning("sprite atlas: " + jsonPath + ": entry " + name + " is not an object; skipped");
+            continue;
+        }
+        Rect r{Number(entry, "x", -1), Number(entry, "y", -1), Number(entry, "w", 0), Number(entry, "h", 0)};
+        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.xMax() > texture->width ||
+            r.yMax() > texture->height) {
+            Debug::LogWarning("sprite atlas: " + jsonPath + ": " + name + " lies outside the image; skipped");
+            continue;
+        }
+        auto sprite = std::make_shared<Sprite>();
+        sprite->name = name;
+        sprite->texture = texture;
+        sprite->region = r;
+        sprite->size = {r.width / ppu, r.height / ppu};
+        sprite->pivot = {Number(entry, "px", 0.5f), Number(entry, "py", 0.5f)};
+        Add(std::move(sprite));
+        ++added;
+    }
+    Debug::Log("sprite atlas: " + std::to_string(added) + " sprites from " + jsonPath);
+    return true;
+}
+
+std::shared_ptr<Sprite> Sprites::Get(const std::string& name) {
+    auto it = registry().find(name);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+void Sprites::Add(std::shared_ptr<Sprite> sprite) {
+    if (!sprite) return;
+    std::string key = sprite->name;
+    registry()[key] = std::move(sprite);
+}
+
+void Sprites::Clear() { registry().clear(); }
+
+}  // namespace engine

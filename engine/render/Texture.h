@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// Pixels kept on the CPU side. The drawing back end makes its own copy on its device the first
+// time a texture is drawn (and again after MarkChanged), so an image outlives any one renderer.
+struct Texture {
+    Texture();
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // straight alpha, four bytes a pixel, the top row first
+    bool opaque = false;        // every alpha is 255, so it can be drawn without blending
+
+    uint64_t id() const { return id_; }
+    uint64_t version() const { return version_; }
+    // Call after editing `rgba` so the back end uploads it again (set `opaque` yourself if the
+    // edit can change it).
+    void MarkChanged() { ++version_; }
+
+    // A texture from pixels; rgba must hold width * height * 4 bytes (a short buffer is padded
+    // with transparent pixels).
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
+    // A width x height texture of one colour (bytes 0..255).
+    static std::shared_ptr<Texture> Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+
+private:
+    uint64_t id_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/services/Analytics.h"
+#include "engine/services/AnalyticsWorker.h"
+
+namespace engine {
+
+// Posts JSON lines in batches (a JSON array per request) with libcurl on the analytics worker.
+// A failed batch is dropped, not retried; each distinct failure is logged once.
+class AnalyticsHttpSink {
+public:
+    AnalyticsHttpSink(AnalyticsWorker& worker, std::string url, double timeoutSeconds, std::size_t batchSize);
+    // What still waits gets one last try, with at most a second's timeout so quitting stays quick.
+    ~AnalyticsHttpSink();
+
+    void Push(std::string line);
+    void Drop();
+    Analytics::UploadStats stats() const;
+
+    // The address without its query or user part, fit for a log line.
+    static std::string Printable(const std::string& url);
+
+private:
+    struct Core;
+    static void SendAll(const std::shared_ptr<Core>& core);
+    std::shared_ptr<Core> core_;
+    AnalyticsWorker& worker_;
+};
+
+}  // namespace engine

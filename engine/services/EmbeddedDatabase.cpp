@@ -1,0 +1,208 @@
+// The default back end: the whole tree in memory on a worker thread, each top-level member kept
+// as one JSON row in SQLite, so the main thread never waits on the disk.
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "engine/services/DatabaseBackend.h"
+#include "engine/services/JsonTree.h"
+#include "engine/store/SqliteFile.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS tree(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
+constexpr const char* kProbe = "SELECT key, value FROM tree LIMIT 1";
+
+struct Watch {
+    std::vector<std::string> path;
+    std::shared_ptr<Subscriber> subscriber;
+    nlohmann::json delivered;
+};
+
+class EmbeddedDatabase final : public DatabaseBackend {
+public:
+    explicit EmbeddedDatabase(std::filesystem::path file) : file_(std::move(file)) {
+        worker_ = std::thread([this] { Run(); });
+        Enqueue([this] { Load(); });
+    }
+    ~EmbeddedDatabase() override { Shutdown(); }
+
+    void Read(const std::string& path, DatabaseCompletion done) override {
+        bool queued = Enqueue([this, path, done] {
+            done({TaskStatus::Completed, SnapshotAt(path, json_tree::Get(tree_, json_tree::SplitPath(path))), {}});
+        });
+        if (!queued) done({TaskStatus::Cancelled, {}, "the database is shut down"});
+    }
+
+    void Write(const std::string& path, nlohmann::json value, DatabaseCompletion done) override {
+        bool queued = Enqueue([this, path, value = std::move(value), done]() mutable { Apply(path, std::move(value), done); });
+        if (!queued) done({TaskStatus::Cancelled, {}, "the database is shut down"});
+    }
+
+    void Subscribe(int id, const std::string& path, std::shared_ptr<Subscriber> subscriber) override {
+        Enqueue([this, id, path, subscriber] {
+            Watch& watch = watches_[id] = {json_tree::SplitPath(path), subscriber, {}};
+            watch.delivered = json_tree::Get(tree_, watch.path);
+            subscriber->PostChange(SnapshotAt(path, watch.delivered));
+        });
+    }
+
+    void Unsubscribe(int id) override {
+        Enqueue([this, id] { watches_.erase(id); });
+    }
+
+    void Shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (worker_.joinable()) worker_.join();
+    }
+
+private:
+    // False once shutting down; the task will not run.
+    bool Enqueue(std::function<void()> task) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return false;
+            tasks_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+        return true;
+    }
+
+    void Run() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+                // Queued writes still run on shutdown: they were promised to be kept.
+                if (tasks_.empty()) break;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+        watches_.clear();
+        store_.reset();
+    }
+
+    void Load() {
+        store_ = SqliteFile::Open(file_, "Realtime database store", kSchema, kProbe);
+        if (!store_->problem().empty()) PostLog(LogType::Error, store_->problem());
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(store_->db(), "SELECT key, value FROM tree", -1, &stmt, nullptr) != SQLITE_OK) return;
+        std::vector<std::string> unreadable;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string key = ColumnText(stmt, 0);
+            nlohmann::json value = nlohmann::json::parse(ColumnText(stmt, 1), nullptr, false);
+            if (value.is_discarded()) {
+                unreadable.push_back(key);
+                continue;
+            }
+            json_tree::Set(tree_, {key}, json_tree::Stored(value));
+        }
+        sqlite3_finalize(stmt);
+        if (!unreadable.empty())
+            PostLog(LogType::Error, "Realtime database store " + file_.string() + ": skipped " +
+                                        std::to_string(unreadable.size()) + " unreadable entries, the first \"" +
+                                        unreadable.front() + "\"");
+    }
+
+    void Apply(const std::string& path, nlohmann::json value, const DatabaseCompletion& done) {
+        std::vector<std::string> segments = json_tree::SplitPath(path);
+        if (segments.empty() && !value.is_null() && !value.is_object()) {
+            std::string message = "cannot write the root: it can only hold an object";
+            PostLog(LogType::Error, "Database: " + message);
+            return done({TaskStatus::Faulted, {}, message});
+        }
+        // Only the top-level members under the write change, so only they are copied and saved.
+        std::vector<std::string> touched;
+        if (!segments.empty()) {
+            touched.push_back(segments.front());
+        } else if (tree_.is_object()) {
+            for (const auto& [key, child] : tree_.items()) touched.push_back(key);
+        }
+        nlohmann::json previous = segments.empty() ? tree_ : json_tree::Get(tree_, {segments.front()});
+        json_tree::Set(tree_, segments, std::move(value));
+        if (segments.empty() && tree_.is_object())
+            for (const auto& [key, child] : tree_.items()) touched.push_back(key);
+
+        if (std::string error = Save(touched); !error.empty()) {
+            if (segments.empty()) tree_ = std::move(previous);
+            else json_tree::Set(tree_, {segments.front()}, std::move(previous));
+            std::string message = "cannot write " + (path.empty() ? std::string("the root") : "\"" + path + "\"") + ": " + error;
+            PostLog(LogType::Error, "Database: " + message);
+            return done({TaskStatus::Faulted, {}, message});
+        }
+        done({TaskStatus::Completed, {}, {}});
+        Notify(segments);
+    }
+
+    // Writes the given top-level members as they now are, in one transaction; returns the error.
+    std::string Save(const std::vector<std::string>& keys) {
+        sqlite3* db = store_->db();
+        std::string error;
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return store_->lastError();
+        for (const std::string& key : keys) {
+            nlohmann::json value = json_tree::Get(tree_, {key});
+            const char* sql = value.is_null() ? "DELETE FROM tree WHERE key = ?1"
+                                              : "INSERT OR REPLACE INTO tree(key, value) VALUES(?1, ?2)";
+            std::string text = value.dump();
+            sqlite3_stmt* stmt = nullptr;
+            int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                if (!value.is_null()) sqlite3_bind_text(stmt, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_step(stmt);
+            }
+            if (rc != SQLITE_DONE) error = store_->lastError();
+            sqlite3_finalize(stmt);
+            if (!error.empty()) break;
+        }
+        if (error.empty() && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) error = store_->lastError();
+        if (!error.empty()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error;
+    }
+
+    void Notify(const std::vector<std::string>& written) {
+        for (auto& [id, watch] : watches_) {
+            if (!json_tree::Overlaps(watch.path, written)) continue;
+            nlohmann::json now = json_tree::Get(tree_, watch.path);
+            if (now == watch.delivered) continue;
+            watch.delivered = now;
+            std::string path;
+            for (const std::string& segment : watch.path) path += (path.empty() ? "" : "/") + segment;
+            watch.subscriber->PostChange(SnapshotAt(path, now));
+        }
+    }
+
+    std::filesystem::path file_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::thread worker_;
+
+    // The worker's alone.
+    std::optional<SqliteFile> store_;
+    nlohmann::json tree_;
+    std::map<int, Watch> watches_;
+};
+
+}  // namespace
+
+std::unique_ptr<DatabaseBackend> MakeEmbeddedDatabase(const std::filesystem::path& file) {
+    return std::make_unique<EmbeddedDatabase>(file);
+}
+
+}  // namespace engine

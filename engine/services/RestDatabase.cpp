@@ -1,0 +1,495 @@
+// The back end for a hosted realtime JSON database over its REST protocol: GET and PUT of
+// <url>/<path>.json, and server-sent events for subscriptions. All network work happens on
+// worker threads; the main thread only queues requests and, on shutdown, joins.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "engine/services/DatabaseBackend.h"
+#include "engine/services/JsonTree.h"
+#include "engine/services/ServerSentEvents.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kMaxBody = std::size_t{1} << 20;
+constexpr std::size_t kMaxErrorBody = 4096;
+constexpr const char* kShutDown = "the database is shut down";
+
+// Builds request URLs; only the logged form is ever shown, since the query carries the token.
+class Endpoint {
+public:
+    explicit Endpoint(const DatabaseConfig& config) : token_(config.authToken) {
+        base_ = config.url;
+        while (!base_.empty() && base_.back() == '/') base_.pop_back();
+        bool web = base_.rfind("http://", 0) == 0 || base_.rfind("https://", 0) == 0;
+        if (!web || base_.find_first_of("?#@ ") != std::string::npos) {
+            problem_ = "the database url must be http:// or https:// with no query, fragment or user";
+            return;
+        }
+        if (!token_.empty()) {
+            char* escaped = curl_easy_escape(nullptr, token_.data(), static_cast<int>(token_.size()));
+            if (escaped) {
+                escapedToken_ = escaped;
+                curl_free(escaped);
+            }
+        }
+    }
+
+    std::string Url(const std::string& path) const {
+        return LogUrl(path) + (escapedToken_.empty() ? "" : "?auth=" + escapedToken_);
+    }
+    std::string LogUrl(const std::string& path) const { return base_ + "/" + path + ".json"; }
+    const std::string& problem() const { return problem_; }
+
+    // Text that came from the server could echo the token back; it never reaches a log line whole.
+    std::string Redact(std::string text) const {
+        for (const std::string& secret : {token_, escapedToken_}) {
+            if (secret.empty()) continue;
+            for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 5))
+                text.replace(at, secret.size(), "[...]");
+        }
+        return text;
+    }
+
+private:
+    std::string base_;
+    std::string token_;
+    std::string escapedToken_;
+    std::string problem_;
+};
+
+long Milliseconds(double seconds) { return static_cast<long>(std::max(seconds, 0.001) * 1000.0); }
+
+void CommonOptions(CURL* easy, const std::string& url, double connectSeconds) {
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);  // worker threads must not take signals
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Hosted databases redirect streams to the server that holds the data.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(connectSeconds));
+}
+
+// Runs one transfer on `multi` until it ends or `stop` is set and the multi handle woken.
+CURLcode Perform(CURLM* multi, CURL* easy, const std::atomic<bool>& stop) {
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (bool done = false; !done && !stop;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (!done) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+    return result;
+}
+
+struct Body {
+    std::string text;
+    bool oversized = false;
+};
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
+    Body& body = *static_cast<Body*>(user);
+    std::size_t bytes = size * count;
+    if (body.text.size() + bytes > kMaxBody) {
+        body.oversized = true;
+        return 0;  // ends the transfer
+    }
+    body.text.append(data, bytes);
+    return bytes;
+}
+
+// The server's own words from an error reply: {"error": "..."} as hosted databases send, else the text.
+std::string ServerReason(const std::string& body) {
+    nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    std::string reason = reply.is_object() && reply.contains("error") && reply["error"].is_string()
+                             ? reply["error"].get<std::string>()
+                             : body;
+    reason.erase(std::remove_if(reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }), reason.end());
+    return reason.size() > 200 ? reason.substr(0, 200) + "..." : reason;
+}
+
+std::string TransferReason(CURLcode code, double timeoutSeconds) {
+    if (code == CURLE_OPERATION_TIMEDOUT) return "no answer within " + nlohmann::json(timeoutSeconds).dump() + " s";
+    if (code == CURLE_FILESIZE_EXCEEDED) return "the response is over 1 MiB";
+    return curl_easy_strerror(code);
+}
+
+// One subscription: a thread that holds a streaming GET open, keeps the value it describes up to
+// date and reconnects, with backoff, when the connection drops.
+class Stream {
+public:
+    Stream(const Endpoint& endpoint, std::string path, std::shared_ptr<Subscriber> subscriber, const DatabaseConfig& config)
+        : endpoint_(endpoint),
+          path_(std::move(path)),
+          subscriber_(std::move(subscriber)),
+          connectSeconds_(config.timeoutSeconds),
+          idleSeconds_(config.streamIdleSeconds),
+          multi_(curl_multi_init()) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Stream() {
+        Stop();
+        if (thread_.joinable()) thread_.join();
+        curl_multi_cleanup(multi_);
+    }
+
+    // Does not wait; the destructor joins.
+    void Stop() {
+        {
+            std::lock_guard lock(sleepMutex_);
+            stop_ = true;
+        }
+        sleepWake_.notify_all();
+        curl_multi_wakeup(multi_);
+    }
+    bool finished() const { return finished_; }
+
+private:
+    void Run() {
+        auto backoff = std::chrono::milliseconds(500);
+        while (!stop_ && Connect()) {
+            if (heardFromServer_) backoff = std::chrono::milliseconds(500);
+            std::unique_lock lock(sleepMutex_);
+            sleepWake_.wait_for(lock, backoff, [this] { return stop_.load(); });
+            backoff = std::min(backoff * 2, std::chrono::milliseconds(30000));
+        }
+        finished_ = true;
+    }
+
+    // One connection. Returns false when the subscription is over.
+    bool Connect() {
+        parser_ = EventStreamParser(kMaxBody);
+        local_ = nullptr;
+        heardFromServer_ = false;
+        malformed_.clear();
+        errorBody_.clear();
+
+        easy_ = curl_easy_init();
+        if (!easy_) return Lost("no transfer handle");
+        CommonOptions(easy_, endpoint_.Url(path_), connectSeconds_);
+        curl_slist* headers = curl_slist_append(nullptr, "Accept: text/event-stream");
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers);
+        // No total timeout on a stream; silence longer than the servers' keep-alive means it is dead.
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, std::max(1L, Milliseconds(idleSeconds_) / 1000));
+        curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Stream::OnData);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+        CURLcode code = Perform(multi_, easy_, stop_);
+        long status = 0;
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(easy_);
+        curl_slist_free_all(headers);
+        easy_ = nullptr;
+
+        if (stop_ || ended_) return false;
+        if (status != 0 && status != 200) {
+            std::string reason = "HTTP " + std::to_string(status);
+            if (std::string said = ServerReason(errorBody_); !said.empty()) reason += ": " + endpoint_.Redact(said);
+            return End(reason);
+        }
+        if (!malformed_.empty()) return Lost(malformed_);
+        if (code == CURLE_OK) return Lost("the server closed the stream");
+        if (code == CURLE_OPERATION_TIMEDOUT) return Lost("silent for " + nlohmann::json(idleSeconds_).dump() + " s");
+        return Lost(curl_easy_strerror(code));
+    }
+
+    static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) {
+        Stream& self = *static_cast<Stream*>(user);
+        std::size_t bytes = size * count;
+        long status = 0;
+        curl_easy_getinfo(self.easy_, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 200) {
+            // Kept for the error line; only the start of it matters.
+            std::size_t room = kMaxErrorBody - std::min(self.errorBody_.size(), kMaxErrorBody);
+            self.errorBody_.append(data, std::min(bytes, room));
+            return bytes;
+        }
+        std::vector<ServerSentEvent> events;
+        bool fits = self.parser_.Feed(std::string_view(data, bytes), events);
+        for (const ServerSentEvent& event : events) {
+            self.Handle(event);
+            if (self.ended_ || !self.malformed_.empty()) return 0;
+        }
+        if (!fits) {
+            self.malformed_ = "an event over 1 MiB";
+            return 0;
+        }
+        return bytes;
+    }
+
+    void Handle(const ServerSentEvent& event) {
+        heardFromServer_ = true;
+        warned_ = false;
+        if (event.type == "put" || event.type == "patch") {
+            nlohmann::json message = nlohmann::json::parse(event.data, nullptr, false);
+            bool wellFormed = message.is_object() && message.contains("path") && message["path"].is_string() &&
+                              message.contains("data") && (event.type == "put" || message["data"].is_object());
+            if (!wellFormed) {
+                malformed_ = "a malformed " + event.type + " event";
+                return;
+            }
+            std::vector<std::string> at = json_tree::SplitPath(message["path"].get<std::string>());
+            if (event.type == "put") {
+                json_tree::Set(local_, at, json_tree::Stored(message["data"]));
+            } else {
+                for (const auto& [key, value] : message["data"].items()) {
+                    std::vector<std::string> child = at;
+                    for (std::string& segment : json_tree::SplitPath(key)) child.push_back(std::move(segment));
+                    json_tree::Set(local_, child, json_tree::Stored(value));
+                }
+            }
+            if (!delivered_ || local_ != lastDelivered_) {
+                delivered_ = true;
+                lastDelivered_ = local_;
+                subscriber_->PostChange(SnapshotAt(path_, local_));
+            }
+        } else if (event.type == "cancel") {
+            nlohmann::json said = nlohmann::json::parse(event.data, nullptr, false);
+            std::string reason = "the server cancelled it";
+            if (said.is_string() && !said.get<std::string>().empty()) reason += ": " + endpoint_.Redact(said.get<std::string>());
+            End(reason);
+        } else if (event.type == "auth_revoked") {
+            End("the server revoked its authorization");
+        }
+        // keep-alive and anything newer carry nothing for us.
+    }
+
+    // The server refused the subscription; it is over, and the game hears why.
+    bool End(const std::string& reason) {
+        ended_ = true;
+        std::string line = "subscription to " + endpoint_.LogUrl(path_) + " ended: " + reason;
+        PostLog(LogType::Error, "Database: " + line);
+        subscriber_->PostError(line);
+        return false;
+    }
+
+    // The connection is gone but the subscription is not: say so once, then try again.
+    bool Lost(const std::string& reason) {
+        if (!warned_)
+            PostLog(LogType::Warning, "Database: subscription to " + endpoint_.LogUrl(path_) + " lost (" + reason + "); reconnecting");
+        warned_ = true;
+        return true;
+    }
+
+    const Endpoint endpoint_;
+    const std::string path_;
+    const std::shared_ptr<Subscriber> subscriber_;
+    const double connectSeconds_;
+    const double idleSeconds_;
+    CURLM* const multi_;
+
+    std::mutex sleepMutex_;
+    std::condition_variable sleepWake_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
+
+    // The stream thread's alone.
+    CURL* easy_ = nullptr;
+    EventStreamParser parser_;
+    nlohmann::json local_;
+    nlohmann::json lastDelivered_;
+    bool delivered_ = false;
+    bool ended_ = false;
+    bool heardFromServer_ = false;
+    bool warned_ = false;
+    std::string malformed_;
+    std::string errorBody_;
+};
+
+struct Request {
+    bool put = false;
+    std::string path;
+    std::string body;
+    DatabaseCompletion done;
+};
+
+class RestDatabase final : public DatabaseBackend {
+public:
+    explicit RestDatabase(const DatabaseConfig& config)
+        : config_(config), endpoint_(config), multi_(curl_multi_init()) {
+        if (config_.timeoutSeconds <= 0) config_.timeoutSeconds = 10;
+        if (config_.streamIdleSeconds <= 0) config_.streamIdleSeconds = 90;
+        if (!endpoint_.problem().empty()) Debug::LogError("Database: " + endpoint_.problem());
+        worker_ = std::thread([this] { Run(); });
+    }
+    ~RestDatabase() override {
+        Shutdown();
+        curl_multi_cleanup(multi_);
+    }
+
+    void Read(const std::string& path, DatabaseCompletion done) override { Queue({false, path, {}, std::move(done)}); }
+
+    void Write(const std::string& path, nlohmann::json value, DatabaseCompletion done) override {
+        Queue({true, path, value.dump(), std::move(done)});
+    }
+
+    void Subscribe(int id, const std::string& path, std::shared_ptr<Subscriber> subscriber) override {
+        if (!endpoint_.problem().empty()) {
+            Debug::LogError("Database: cannot subscribe to \"" + path + "\": " + endpoint_.problem());
+            return subscriber->PostError(endpoint_.problem());
+        }
+        std::lock_guard lock(mutex_);
+        if (stopping_) return subscriber->PostError(kShutDown);
+        PruneRetired();
+        streams_[id] = std::make_unique<Stream>(endpoint_, path, std::move(subscriber), config_);
+    }
+
+    void Unsubscribe(int id) override {
+        std::lock_guard lock(mutex_);
+        auto it = streams_.find(id);
+        if (it == streams_.end()) return;
+        // Joining could wait for a connect in progress, so the thread is only told to stop here.
+        it->second->Stop();
+        retired_.push_back(std::move(it->second));
+        streams_.erase(it);
+        PruneRetired();
+    }
+
+    void Shutdown() override {
+        std::map<int, std::unique_ptr<Stream>> streams;
+        std::vector<std::unique_ptr<Stream>> retired;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            streams.swap(streams_);
+            retired.swap(retired_);
+        }
+        wake_.notify_all();
+        curl_multi_wakeup(multi_);
+        for (auto& [id, stream] : streams) stream->Stop();
+        if (worker_.joinable()) worker_.join();
+        streams.clear();  // joins each
+        retired.clear();
+    }
+
+private:
+    void Queue(Request request) {
+        if (!endpoint_.problem().empty()) {
+            Debug::LogError("Database: cannot reach \"" + request.path + "\": " + endpoint_.problem());
+            return request.done({TaskStatus::Faulted, {}, endpoint_.problem()});
+        }
+        {
+            std::lock_guard lock(mutex_);
+            if (!stopping_) {
+                requests_.push_back(std::move(request));
+                wake_.notify_one();
+                return;
+            }
+        }
+        request.done({TaskStatus::Cancelled, {}, kShutDown});
+    }
+
+    void PruneRetired() {
+        std::erase_if(retired_, [](const std::unique_ptr<Stream>& stream) { return stream->finished(); });
+    }
+
+    void Run() {
+        for (;;) {
+            Request request;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
+                if (stopping_) break;
+                request = std::move(requests_.front());
+                requests_.pop_front();
+            }
+            request.done(Send(request));
+        }
+        std::deque<Request> abandoned;
+        {
+            std::lock_guard lock(mutex_);
+            abandoned.swap(requests_);
+        }
+        for (Request& request : abandoned) request.done({TaskStatus::Cancelled, {}, kShutDown});
+    }
+
+    DatabaseResult Send(const Request& request) {
+        CURL* easy = curl_easy_init();
+        if (!easy) return Failed(request, "no transfer handle");
+        Body body;
+        CommonOptions(easy, endpoint_.Url(request.path), config_.timeoutSeconds);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(config_.timeoutSeconds));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+        curl_slist* headers = nullptr;
+        if (request.put) {
+            headers = curl_slist_append(headers, "Content-Type: application/json");
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        }
+        CURLcode code = Perform(multi_, easy, stopping_);
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+
+        if (stopping_) return {TaskStatus::Cancelled, {}, kShutDown};
+        if (body.oversized) return Failed(request, TransferReason(CURLE_FILESIZE_EXCEEDED, 0));
+        if (code != CURLE_OK) return Failed(request, TransferReason(code, config_.timeoutSeconds));
+        if (status < 200 || status > 299) {
+            std::string reason = "HTTP " + std::to_string(status);
+            if (std::string said = ServerReason(body.text); !said.empty()) reason += ": " + endpoint_.Redact(said);
+            return Failed(request, reason);
+        }
+        if (request.put) return {TaskStatus::Completed, {}, {}};
+        nlohmann::json value = nlohmann::json::parse(body.text, nullptr, false);
+        if (value.is_discarded()) return Failed(request, "the response is not valid JSON");
+        return {TaskStatus::Completed, SnapshotAt(request.path, json_tree::Stored(value)), {}};
+    }
+
+    DatabaseResult Failed(const Request& request, const std::string& reason) {
+        std::string message = std::string(request.put ? "PUT " : "GET ") + endpoint_.LogUrl(request.path) + " failed: " + reason;
+        PostLog(LogType::Error, "Database: " + message);
+        return {TaskStatus::Faulted, {}, message};
+    }
+
+    DatabaseConfig config_;
+    const Endpoint endpoint_;
+    CURLM* const multi_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::atomic<bool> stopping_{false};
+    std::deque<Request> requests_;
+    std::map<int, std::unique_ptr<Stream>> streams_;
+    std::vector<std::unique_ptr<Stream>> retired_;
+    std::thread worker_;
+};
+
+}  // namespace
+
+std::unique_ptr<DatabaseBackend> MakeRestDatabase(const DatabaseConfig& config) {
+    // Must happen once before any thread uses libcurl.
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return std::make_unique<RestDatabase>(config);
+}
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include "game/core/TimePlay.h"
+
+#include <type_traits>
+
+#include "engine/frame/Time.h"
+#include "engine/object/SceneManager.h"
+#include "engine/store/Prefs.h"
+#include "game/core/GameManager.h"
+#include "game/core/lentim.h"
+#include "game/frontend/GameMenu.h"
+#include "game/services/CallBackCtr.h"
+#include "game/ui/TaskUtil.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kTutFloorKey = "TutFloor";
+constexpr const char* kHeartHintKey = "txtHeart";
+constexpr int kGameSceneIndex = 1;
+
+[[maybe_unused]] void SetShown(const engine::Ref<engine::GameObject>& item, bool shown) {
+    if (item) item->SetActive(shown);
+}
+[[maybe_unused]] void SetShown(engine::GameObject* item, bool shown) {
+    if (item) item->SetActive(shown);
+}
+
+// The controller's four floor-hint objects. The controller owns the list; until it declares one
+// there are no hints to show, which the hint treats like an empty list.
+template <class Controller>
+void HideFloorHints(Controller& gm) {
+    if constexpr (requires { gm.lstTxtFloor.begin(); })
+        for (auto& item : gm.lstTxtFloor) SetShown(item, false);
+}
+
+template <class Controller>
+void ShowFloorHint(Controller& gm, std::size_t index, bool shown) {
+    if constexpr (requires { gm.lstTxtFloor.size(); gm.lstTxtFloor[index]; })
+        if (index < gm.lstTxtFloor.size()) SetShown(gm.lstTxtFloor[index], shown);
+}
+
+}  // namespace
+
+void TimePlay::Start() {
+    instance = this;
+    isPause = false;
+    time = kGameSeconds;
+    a = 3;
+}
+
+void TimePlay::Update() {
+    if (isPause || GameMenu::modeEndLess) return;
+
+    time -= engine::Time::deltaTime;
+
+    // One full turn back over the game: 360 degrees at 180 s, 180 at 90 s.
+    if (clockWise) clockWise->transform().localRotation = (time / a) * secondsToDegrees;
+
+    const bool ending = lentim::instance && lentim::instance->isEndGame;
+    if (time <= 0) {
+        isPause = true;
+        time = 0;
+        ShowButton(false);
+    } else if (time <= kExtraTimeWindow && !ending) {
+        // Without a ready video the button stays as it is, so it does not flicker while one loads.
+        if (btnVideo && CallBackCtr::CanShowReward()) ShowButton(true);
+    } else {
+        ShowButton(false);
+    }
+
+    if (!engine::Prefs::HasKey(kTutFloorKey) && engine::Prefs::HasKey(kHeartHintKey) &&
+        engine::SceneManager::GetActiveScene().buildIndex == kGameSceneIndex) {
+        // Stored before the hint shows, so a game left early never shows it again.
+        engine::Prefs::SetInt(kTutFloorKey, 1);
+        ShowText();
+    }
+}
+
+void TimePlay::ShowButton(bool shown) {
+    if (btnVideo && btnVideo->activeSelf() != shown) btnVideo->SetActive(shown);
+}
+
+void TimePlay::WatchVideo(int) {
+    engine::Time::timeScale = 0;
+    // The video may outlive this clock (a scene change while it plays); the game must still
+    // come back to life then.
+    engine::Ref<TimePlay> self(this);
+    CallBackCtr::ShowReward(
+        [self] {
+            if (self) self->Onsuccess();
+            else engine::Time::timeScale = 1;
+        },
+        [self] {
+            if (self) self->Onfail();
+            else engine::Time::timeScale = 1;
+        });
+}
+
+void TimePlay::Onsuccess() {
+    engine::Time::timeScale = 1;
+    time += kExtraTimeSeconds;
+}
+
+void TimePlay::Onfail() { engine::Time::timeScale = 1; }
+
+void TimePlay::ShowText() {
+    // On the controller, so the hint goes with its routines (a continue offer stops them).
+    GameManager* owner = GameManager::instance.get();
+    if (!owner) return;
+    TaskUtil::Schedule(
+        owner,
+        [] {
+            GameManager* gm = GameManager::instance.get();
+            if (!gm) return;
+            HideFloorHints(*gm);
+            ShowFloorHint(*gm, 0, true);
+            TaskUtil::Schedule(
+                gm,
+                [] {
+                    if (GameManager* later = GameManager::instance.get()) ShowFloorHint(*later, 0, false);
+                    engine::Prefs::SetInt(kTutFloorKey, 1);
+                },
+                kFloorHintSeconds);
+        },
+        kFloorHintDelay);
+}
+
+}  // namespace game

@@ -1,0 +1,223 @@
+#include "game/scenes/GameScene.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UI.h"
+#include "game/core/MoreTime.h"
+#include "game/core/TimePlay.h"
+#include "game/core/camera.h"
+#include "game/core/camera_dichuyen.h"
+#include "game/core/click.h"
+#include "game/core/load_diem.h"
+#include "game/core/load_nhanvat.h"
+#include "game/scenes/Classroom.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+
+// The character's body, the same proportions as the classroom's people (the view is 20 units high).
+constexpr Vector2 kBodySize{1.8f, 4.0f};
+constexpr float kFloorTop = kCorridorY - kBodySize.y / 2;  // the feet stand here
+
+// HUD places in the camera's own space (it shows x -17.8..17.8 and y -10..10 at 16:9; kept within
+// x ±13.3 so a 4:3 screen shows them too). The video button lies wholly in the band above y = 9,
+// where presses do not steer.
+constexpr Vector3 kHeartsAt{0, 8.4f, 0};            // world y; the camera keeps its x on the character
+constexpr Vector3 kClockAt{11.4f, 7.9f, 10};
+constexpr float kClockSize = 3.0f;
+constexpr Vector3 kVideoButtonAt{7.2f, 9.45f, 10};
+constexpr Vector2 kVideoButtonSize{3.2f, 0.9f};
+
+GameObject* Child(Transform* parent, const char* name, Vector3 local = {}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform().localPosition = local;
+    return go;
+}
+
+engine::SpriteRenderer* Paint(GameObject* go, Vector2 size, Color color, const char* sortingLayer, int order = 0) {
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    r->size = size;
+    r->color = color;
+    r->sortingLayerName = sortingLayer;
+    r->sortingOrder = order;
+    return r;
+}
+
+engine::RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->pivot = anchor;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+engine::Text* Label(GameObject* go, int size, Color color, engine::TextAnchor alignment) {
+    auto* t = go->AddComponent<engine::Text>();
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = alignment;
+    t->bold = true;
+    t->outline = {0, 0, 0, 0.7f};
+    t->raycastTarget = false;  // labels never take presses from the world below
+    return t;
+}
+
+}  // namespace
+
+void BuildGameScene() {
+    GameScene scene;
+    BuildCorridor(scene);
+    BuildPlayer(scene);
+    BuildCamera(scene);
+    BuildHud(scene);
+    BuildClassrooms(scene);
+}
+
+void BuildCorridor(GameScene& scene) {
+    GameObject* floor = GameObject::Create("tang_1");
+    scene.floor1 = floor;
+    Transform* t = &floor->transform();
+    const float length = kCorridorMaxX - kCorridorMinX;
+    // Wall and floor reach a screen's half width past each end, so the view never shows the void.
+    constexpr float kOverhang = 20;
+    Paint(Child(t, "tuong", {0, kFloorTop + 6, 0}), {length + 2 * kOverhang, 12}, {0.93f, 0.87f, 0.74f, 1}, "Background", 0);
+    Paint(Child(t, "chan_tuong", {0, kFloorTop + 0.3f, 0}), {length + 2 * kOverhang, 0.6f}, {0.55f, 0.4f, 0.3f, 1},
+          "Background", 1);
+    Paint(Child(t, "san", {0, kFloorTop - 1.5f, 0}), {length + 2 * kOverhang, 3}, {0.62f, 0.6f, 0.58f, 1}, "Background", 1);
+    // Below the floor: the slab and the storey underneath, darker, so the corridor reads as a level.
+    Paint(Child(t, "tang_duoi", {0, kFloorTop - 9, 0}), {length + 2 * kOverhang, 12}, {0.36f, 0.33f, 0.38f, 1},
+          "Background", 1);
+    // A door every 25 units and a window between, so walking shows against the wall.
+    for (int i = 0; i < 6; ++i) {
+        const float x = kCorridorMinX + 12.5f + 25.f * static_cast<float>(i);
+        Paint(Child(t, ("cua_" + std::to_string(i + 1)).c_str(), {x, kFloorTop + 3, 0}), {3.2f, 6}, {0.5f, 0.33f, 0.2f, 1},
+              "Background", 2);
+        Paint(Child(t, ("cuaso_" + std::to_string(i + 1)).c_str(), {x + 12.5f, kFloorTop + 6.5f, 0}), {5, 3},
+              {0.68f, 0.84f, 0.95f, 1}, "Background", 2);
+    }
+    // The ends: the character is held back once it reaches them.
+    Paint(Child(t, "tuong_trai", {kCorridorMinX - kOverhang / 2, kFloorTop + 6, 0}), {kOverhang, 28},
+          {0.42f, 0.36f, 0.32f, 1}, "Background", 3);
+    Paint(Child(t, "tuong_phai", {kCorridorMaxX + kOverhang / 2, kFloorTop + 6, 0}), {kOverhang, 28},
+          {0.42f, 0.36f, 0.32f, 1}, "Background", 3);
+}
+
+void BuildPlayer(GameScene& scene) {
+    GameObject* player = GameObject::Create("nhanvat");
+    player->tag = "Player";
+    player->transform().localPosition = {kPlayerStartX, kCorridorY, 0};
+    player->AddComponent<load_nhanvat>();
+    scene.player = player;
+
+    // The body: it turns by the sign of its x scale, so everything that faces lives below it.
+    GameObject* nv = Child(&player->transform(), "nv");
+    nv->tag = "nv";
+    auto* anim = nv->AddComponent<engine::Animator>();
+    anim->AddState("dungyen", 1.0f);
+    anim->AddState("dicham", 0.8f);
+    anim->AddState("dinhanh", 0.5f);
+    anim->AddState("chay", 0.4f);
+    anim->AddState("vacham_thua", 1.0f, false);
+    anim->AddState("di_gameover", 0.8f);
+    auto* body = nv->AddComponent<engine::BoxCollider2D>();
+    body->size = kBodySize;
+    Paint(nv, kBodySize, {0.25f, 0.45f, 0.85f, 1}, "3", 0);
+    Paint(Child(&nv->transform(), "dau", {0, kBodySize.y / 2 - 0.6f, 0}), {1.2f, 1.2f}, {0.98f, 0.82f, 0.68f, 1}, "3", 1);
+    // The nose shows which way the body faces.
+    Paint(Child(&nv->transform(), "mui", {0.65f, kBodySize.y / 2 - 0.6f, 0}), {0.3f, 0.25f}, {0.9f, 0.6f, 0.5f, 1}, "3", 2);
+    scene.nv = nv;
+
+    GameObject* box = Child(&player->transform(), "box");
+    auto* steering = box->AddComponent<click>();
+    steering->nv = nv;
+}
+
+void BuildCamera(GameScene& scene) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    const Vector3 at = scene.player ? scene.player->transform().position() : Vector3{};
+    cam->transform().localPosition = {at.x, at.y, camera::kDepth};
+    cam->AddComponent<engine::Camera>()->orthographicSize = 10;
+    scene.camera = cam;
+
+    // The hearts display is a world object the camera carries along; its icons are the hearts
+    // component's.
+    GameObject* hearts = GameObject::Create("diemTim");
+    hearts->transform().localPosition = {at.x, kHeartsAt.y, 0};
+    scene.diemTim = hearts;
+
+    auto* follow = cam->AddComponent<camera>();
+    follow->nhanvat = scene.player;
+    follow->diemTim = hearts;
+    cam->AddComponent<camera_dichuyen>()->nhanvat = scene.player;
+}
+
+void BuildHud(GameScene& scene) {
+    // The clock rides on the camera, so it stays in its corner wherever the character walks.
+    Transform* onCamera = scene.camera ? &scene.camera->transform() : nullptr;
+    GameObject* clockObject = Child(onCamera, "dongho", kClockAt);
+    Paint(clockObject, {kClockSize, kClockSize}, {0.97f, 0.96f, 0.9f, 1}, "Foreground", 0);
+    Paint(Child(&clockObject->transform(), "vien", {0, 0, 0}), {kClockSize * 0.85f, kClockSize * 0.85f},
+          {1, 1, 1, 1}, "Foreground", 1);
+    GameObject* hand = Child(&clockObject->transform(), "clockWise");
+    // The hand hangs off its pivot, so turning the pivot sweeps the dial.
+    Paint(Child(&hand->transform(), "kim", {0, kClockSize * 0.2f, 0}), {0.16f, kClockSize * 0.4f},
+          {0.8f, 0.15f, 0.15f, 1}, "Foreground", 2);
+    auto* clock = clockObject->AddComponent<TimePlay>();
+    clock->clockWise = hand;
+    scene.clock = clockObject;
+
+    GameObject* video = Child(onCamera, "btnVideo", kVideoButtonAt);
+    Paint(video, kVideoButtonSize, {0.2f, 0.7f, 0.3f, 1}, "Foreground", 3);
+    Paint(Child(&video->transform(), "play", {-kVideoButtonSize.x / 2 + 0.5f, 0, 0}), {0.5f, 0.5f}, {1, 1, 1, 1},
+          "Foreground", 4);
+    video->AddComponent<engine::BoxCollider2D>()->size = kVideoButtonSize;
+    auto* more = video->AddComponent<MoreTime>();
+    more->timePlay = clock;
+    more->seconds = static_cast<int>(TimePlay::kExtraTimeSeconds);
+    clock->btnVideo = video;
+    // Offered only in the last seconds, and only with a video ready.
+    video->SetActive(false);
+
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* full = canvas->AddComponent<engine::RectTransform>();
+    full->anchorMin = {0, 0};
+    full->anchorMax = {1, 1};
+    full->sizeDelta = {0, 0};
+    scene.canvas = canvas;
+
+    GameObject* score = GameObject::Create("score", &canvas->transform());
+    Place(score, {0.5f, 1}, {0, -16}, {360, 110});
+    GameObject* running = GameObject::Create("txtScore", &score->transform());
+    Place(running, {0.5f, 1}, {0, 0}, {360, 64});
+    GameObject* best = GameObject::Create("txtBestScore", &score->transform());
+    Place(best, {0.5f, 0}, {0, 0}, {360, 40});
+    auto* display = score->AddComponent<load_diem>();
+    display->txtScore = Label(running, 52, Color::White(), engine::TextAnchor::MiddleCenter);
+    display->txtBestScore = Label(best, 28, {1, 0.85f, 0.35f, 1}, engine::TextAnchor::MiddleCenter);
+    scene.score = score;
+}
+
+void BuildClassrooms(GameScene& scene) {
+    // Students, rivals and the two teachers along floor 1.
+    Corridor corridor;
+    corridor.y = kCorridorY;
+    corridor.xMin = kCorridorMinX;
+    corridor.xMax = kCorridorMaxX;
+    PopulateClassroom(scene.floor1 ? &scene.floor1->transform() : nullptr, corridor);
+}
+
+}  // namespace game

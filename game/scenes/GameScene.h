@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/object/GameObject.h"
+
+namespace game {
+
+// What the builders of scene 1 have made so far, so a later step can hang its objects on the
+// earlier ones (stairs on a floor, hearts under the display, dialogs on the canvas).
+struct GameScene {
+    engine::GameObject* floor1 = nullptr;   // the corridor of floor 1 and what stands on it
+    engine::GameObject* player = nullptr;   // "nhanvat", tagged "Player"
+    engine::GameObject* nv = nullptr;       // "nhanvat/nv", the body, tagged "nv"
+    engine::GameObject* camera = nullptr;   // the main camera
+    engine::GameObject* diemTim = nullptr;  // the hearts display
+    engine::GameObject* clock = nullptr;    // TimePlay, with "clockWise" and "btnVideo" under it
+    engine::GameObject* canvas = nullptr;   // the UI canvas
+    engine::GameObject* score = nullptr;    // load_diem, with "txtScore" and "txtBestScore"
+};
+
+// Floor 1's corridor and every floor's shared geometry: it runs from x = -75 to 75 at y = 0.
+inline constexpr float kCorridorY = 0;
+inline constexpr float kCorridorMinX = -75;
+inline constexpr float kCorridorMaxX = 75;
+inline constexpr float kPlayerStartX = -6;
+
+// The builder of scene 1: the steps below in order, then the people of the classrooms.
+void BuildGameScene();
+
+void BuildCorridor(GameScene& scene);
+void BuildPlayer(GameScene& scene);
+void BuildCamera(GameScene& scene);   // needs the player
+void BuildHud(GameScene& scene);      // needs the camera
+void BuildClassrooms(GameScene& scene);  // needs the corridor
+
+}  // namespace game
