@@ -8,7 +8,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Pendrake: charm your way through four floors of school corridors."};
     std::string size;
     cli.add_flag("--headless", o.headless, "run without a window (also chosen when no display is available)");
-    cli.add_flag("--self-play", o.selfPlay, "let the game play itself");
+    cli.add_flag("--autoplay,--self-play", o.selfPlay, "let the game play itself to the end screen and print a summary");
+    cli.add_option("--print-board", o.printBoard, "print the stored leaderboard (normal or endless) as JSON and exit")
+        ->check(CLI::IsMember({"normal", "endless"}));
     auto* seed = cli.add_option("--seed", o.seed, "seed of the random numbers");
     cli.add_option("--data-dir", o.dataDir, "directory for the store, logs and cache (default: XDG directories)");
     cli.add_option("--size", size, "screen size WxH the cameras and UI see (default 1280x720)");

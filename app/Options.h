@@ -8,7 +8,8 @@ namespace app {
 // The command line of a run.
 struct Options {
     bool headless = false;
-    bool selfPlay = false;          // a headless run without a script plays on its own
+    bool selfPlay = false;          // --autoplay: the game plays itself
+    std::string printBoard;         // "normal" or "endless": print the stored leaderboard and exit
     uint32_t seed = 0;
     bool seedGiven = false;
     std::string dataDir;

@@ -8,6 +8,7 @@
 
 #include "app/Config.h"
 #include "app/Script.h"
+#include "app/SelfPlay.h"
 #include "app/Services.h"
 #include "app/StateDump.h"
 #include "engine/anim/TweenSystem.h"
@@ -84,6 +85,13 @@ int Run(const Options& o) {
     }
     const bool headless = platform->headless();
     engine::Application::isHeadless = headless;
+    // With no display and nothing to drive it, the game plays itself.
+    std::unique_ptr<SelfPlay> selfPlay;
+    if (o.selfPlay || (headless && !o.headless && !script)) {
+        if (!o.selfPlay) std::printf("no display: the game plays itself headless (score summary at the end)\n");
+        selfPlay = std::make_unique<SelfPlay>();
+        engine::Frame::AddSystem(selfPlay.get());
+    }
 
     // The script goes first so its pointer events land in this frame's input step.
     if (script) engine::Frame::AddSystem(script.get());
@@ -115,7 +123,9 @@ int Run(const Options& o) {
         engine::Frame::Run(dt);
         platform->Present();
         platform->Pace();
-        const bool scriptQuit = script && script->quitRequested();
+        const bool scriptQuit = (script && script->quitRequested()) || (selfPlay && selfPlay->finished());
+        // A self-played endless game could last for ever; an hour of game time is plenty.
+        if (selfPlay && engine::Time::frameCount > 60 * 3600) engine::Application::Quit();
         if (lastFrame || scriptQuit || engine::Application::quitRequested()) {
             if ((scriptQuit || engine::Application::quitRequested()) && !o.screenshot.empty()) {
                 // The quitting frame is over; draw one more so --screenshot shows the final state.
@@ -126,6 +136,10 @@ int Run(const Options& o) {
         }
     }
 
+    if (selfPlay) {
+        std::printf("%s\n", selfPlay->Summary().c_str());
+        engine::Frame::RemoveSystem(selfPlay.get());
+    }
     if (!o.dumpState.empty()) WriteStateJson(o.dumpState);
     game::StopServices();
     StopServices();

@@ -154,7 +154,17 @@ void Input::RemovePointerConsumer(int id) {
     std::erase_if(S().consumers, [id](const PointerConsumer& c) { return c.id == id; });
 }
 
+namespace {
+std::function<bool()>& PointerCapture() {
+    static std::function<bool()> capture;
+    return capture;
+}
+}  // namespace
+
+void Input::SetPointerCapture(std::function<bool()> capture) { PointerCapture() = std::move(capture); }
+
 void Input::DispatchPointer() {
+    if (PointerCapture() && PointerCapture()()) return;
     // A consumer may add or remove consumers; the ones removed before their turn are skipped.
     std::vector<int> ids;
     for (const auto& c : S().consumers) ids.push_back(c.id);

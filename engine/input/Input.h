@@ -50,6 +50,9 @@ public:
     static int AddPointerConsumer(std::function<void()> consumer);
     static void RemovePointerConsumer(int id);
     static void DispatchPointer();
+    // While `capture` answers true (a full-screen overlay owns the pointer), the consumers are
+    // skipped; polling still sees the pointer. An empty function removes the capture.
+    static void SetPointerCapture(std::function<bool()> capture);
 };
 
 }  // namespace engine

@@ -106,19 +106,19 @@ struct PointerHooks {
     template <class T>
     static constexpr unsigned Of() {
         unsigned m = 0;
-#define PENDRAKE_POINTER_HOOK(name, bit)                                           \
-    if constexpr (requires { &T::name; }) {                                        \
-        if constexpr (!std::is_same_v<decltype(&T::name), Hook>) m |= bit;         \
-    } else {                                                                       \
-        m |= bit;                                                                  \
+#define ENGINE_POINTER_HOOK(name, bit)                                          \
+    if constexpr (requires { &T::name; }) {                                     \
+        if constexpr (!std::is_same_v<decltype(&T::name), Hook>) m |= bit;      \
+    } else {                                                                    \
+        m |= bit;                                                               \
     }
-        PENDRAKE_POINTER_HOOK(OnPointerDown, Down)
-        PENDRAKE_POINTER_HOOK(OnPointerUp, Up)
-        PENDRAKE_POINTER_HOOK(OnPointerClick, Click)
-        PENDRAKE_POINTER_HOOK(OnBeginDrag, BeginDrag)
-        PENDRAKE_POINTER_HOOK(OnDrag, Drag)
-        PENDRAKE_POINTER_HOOK(OnEndDrag, EndDrag)
-#undef PENDRAKE_POINTER_HOOK
+        ENGINE_POINTER_HOOK(OnPointerDown, Down)
+        ENGINE_POINTER_HOOK(OnPointerUp, Up)
+        ENGINE_POINTER_HOOK(OnPointerClick, Click)
+        ENGINE_POINTER_HOOK(OnBeginDrag, BeginDrag)
+        ENGINE_POINTER_HOOK(OnDrag, Drag)
+        ENGINE_POINTER_HOOK(OnEndDrag, EndDrag)
+#undef ENGINE_POINTER_HOOK
         return m;
     }
 };

@@ -18,6 +18,8 @@ void CollectSubtree(GameObject& go, std::vector<GameObject*>& out) {
 }  // namespace
 
 std::unordered_map<GameObject*, std::unique_ptr<GameObject>> World::objects_;
+std::vector<std::unique_ptr<GameObject>> World::graveyard_;
+std::vector<std::unique_ptr<Component>> World::componentGraveyard_;
 
 const std::vector<GameObject*>& World::Roots(int scene) {
     for (auto& [s, list] : roots_)
@@ -137,15 +139,24 @@ void World::DestroyNow(GameObject& go) {
         o->MarkDestroyed();
     }
     dirty_ = true;
-    Compact();
     if (go.transform_.parent_) go.transform_.DetachFromParent();
     else RemoveRoot(go);
     for (GameObject* o : subtree) {
         o->transform_.children_.clear();
         o->transform_.parent_ = nullptr;
     }
-    // Free children before parents so no destructor reaches a freed parent.
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_.erase(*it);
+    // Freed together once the frame's lists no longer hold them (BuryTheDead).
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        auto node = objects_.extract(*it);
+        if (!node.empty()) graveyard_.push_back(std::move(node.mapped()));
+    }
+}
+
+void World::BuryTheDead() {
+    Compact();
+    // Components first: a component's destructor may still look at its object.
+    componentGraveyard_.clear();
+    graveyard_.clear();
 }
 
 void World::DestroyComponentNow(Component& c) {
@@ -162,8 +173,9 @@ void World::DestroyComponentNow(Component& c) {
     }
     c.MarkDestroyed();
     dirty_ = true;
-    Compact();
-    std::erase_if(go.components_, [&](auto& p) { return p.get() == &c; });
+    for (auto& p : go.components_)
+        if (p.get() == &c) componentGraveyard_.push_back(std::move(p));
+    std::erase_if(go.components_, [](auto& p) { return p == nullptr; });
 }
 
 void World::FlushDestroys() {
@@ -188,6 +200,7 @@ void World::FlushDestroys() {
         for (auto& r : refs)
             if (r) DestroyNow(*r);
     }
+    BuryTheDead();
 }
 
 void World::Compact() {
@@ -228,6 +241,7 @@ void World::Reset() {
     pendingDestroy_.clear();
     pendingComponentDestroy_.clear();
     delayed_.clear();
+    BuryTheDead();
     objects_.clear();
     roots_.clear();
     frameBehaviours_.clear();

@@ -62,6 +62,7 @@ private:
     static void DestroyComponentNow(Component& c);
     static void DisableSubtree(GameObject& go);
     static void DestroySubtreeComponents(GameObject& go);
+    static void BuryTheDead();
 
     struct Delayed {
         Object* target;
@@ -70,6 +71,8 @@ private:
         bool isObject;
     };
     static std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;
+    static std::vector<std::unique_ptr<GameObject>> graveyard_;
+    static std::vector<std::unique_ptr<Component>> componentGraveyard_;
     static inline std::vector<GameObject*> pendingDestroy_;
     static inline std::vector<Component*> pendingComponentDestroy_;
     static inline std::vector<std::pair<int, std::vector<GameObject*>>> roots_;

@@ -172,6 +172,8 @@ void HouseAds::Initialize(const std::string&) {
 
 void HouseAds::Attach() {
     Frame::AddSystem(this);
+    // An open full-screen ad owns the pointer: nothing under it takes presses.
+    Input::SetPointerCapture([] { return isShowingFullScreen(); });
     if (!overlayHook_) overlayHook_ = RenderSystem::AddOverlayHook([] { DrawOverlay(); });
 }
 

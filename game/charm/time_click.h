@@ -19,6 +19,8 @@ public:
 
     static constexpr const char* kBar = "quyrnru_1";
     static constexpr float kDrainEvery = 0.25f;
+    // Where the bar stands again after a lost or broken-off contest.
+    static constexpr float kRestValue = 0.4f;
     // One tap's strength, against a student and against the male teacher.
     static constexpr float kTapStudent = 3, kTapTeacher = 0.1f;
     static constexpr float kBoostTapStudent = 5, kBoostTapTeacher = 6;

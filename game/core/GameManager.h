@@ -1,13 +1,67 @@
 #pragma once
+#include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/object/Behaviour.h"
+#include "engine/object/GameObject.h"
+
+namespace engine {
+class Text;
+}
 
 namespace game {
 
-// The game controller: pause, continue offer, replay, home, name entry.
+// The controller of a game scene: pause and resume, the continue offer, replay and home, share,
+// and the name entry that puts a score on the leaderboard. The scene's buttons call it.
 class GameManager : public engine::Behaviour {
 public:
     static inline engine::Ref<GameManager> instance;
+
+    // All set in the scene.
+    engine::Ref<engine::GameObject> nhacnen;       // replaced on the first frame by "nhacnen"
+    engine::Ref<engine::GameObject> EffFireWork;   // after the third super heart
+    engine::Ref<engine::GameObject> Dialog_Pause;
+    engine::Ref<engine::GameObject> BgBlack_Out;   // a black cover shown as the scene opens
+    engine::Ref<engine::GameObject> txtHeart;      // the hearts hint
+    engine::Ref<engine::Text> txtRank;
+    engine::Ref<engine::Text> txtScore;
+    engine::Ref<engine::Text> txtHighScore;
+    engine::Ref<engine::GameObject> lstRank;       // its children are the leaderboard rows
+    engine::Ref<engine::GameObject> continueBoard;
+    engine::Ref<engine::GameObject> enternameBoard;  // with the child "InputField"
+    // The floor hints, items 0 to 3: the clock's first hint, then floors 2, 3 and 4.
+    std::vector<engine::Ref<engine::GameObject>> lstTxtFloor;
+
+    static constexpr int kMenuScene = 0;
+    static constexpr const char* kShareText = "Quillory";
+    static constexpr const char* kNameField = "InputField";
+
+    void Awake() override;
+    void Start() override;
+    // Esc pauses and resumes.
+    void Update() override;
+
+    // Back to the menu, with the Game state of a finished game put back.
+    void Replay();
+    void Home();
+    void Pause();
+    void Close_Pause();
+    void Share();
+    // Shows the continue board when a video is ready; otherwise the continue is declined at once.
+    void ShowContinue();
+    void OnWatchVideo();
+    void OnNoThank();
+    void OnWatchVideoSuccess();
+    void OnWatchVideoFail();
+    void ShowNameBoard();
+    // Saves the typed name, uploads the game's score and shows the leaderboard.
+    void EnterName();
+
+private:
+    // The Game state fields a new game must not inherit from this one.
+    static void ResetForNextGame();
+    static void ShowInterIfReady();
+    static void DestroyCarriedMusic();
 };
 
 }  // namespace game

@@ -5,6 +5,10 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
 
+namespace engine {
+class Image;
+}
+
 namespace game {
 
 // The main menu: the mode, starting a game (through the tutorial until it has been finished once),
@@ -25,7 +29,6 @@ public:
     static constexpr int kTutorialScene = 2;
     // The rows wait for the leaderboard's first download.
     static constexpr float kListDelay = 5;
-    static constexpr float kMutedAlpha = 0.5f;
     static constexpr const char* kMoreGamesKey = "more_games.url";
     static constexpr const char* kMoreGamesDefault = "https://play.google.com/store/apps/developer?id=Quillory";
 
@@ -43,7 +46,7 @@ public:
     static std::string MoreGamesUrl();
 
 private:
-    void SetMuteLook(float alpha);
+    engine::Image* MuteImage() const;
     void KeepMusic();
     static void Show(const engine::Ref<engine::GameObject>& go, bool shown);
 };

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
+#include "game/classroom/diqua.h"
 #include "game/core/MoreTime.h"
 #include "game/core/TimePlay.h"
 #include "game/core/camera.h"
@@ -14,7 +15,11 @@
 #include "game/core/click.h"
 #include "game/core/load_diem.h"
 #include "game/core/load_nhanvat.h"
+#include "game/core/lentim.h"
+#include "game/scenes/Building.h"
 #include "game/scenes/Classroom.h"
+#include "game/scenes/Dialogs.h"
+#include "game/scenes/Hearts.h"
 
 namespace game {
 
@@ -28,7 +33,6 @@ using engine::Vector3;
 
 // The character's body, the same proportions as the classroom's people (the view is 20 units high).
 constexpr Vector2 kBodySize{1.8f, 4.0f};
-constexpr float kFloorTop = kCorridorY - kBodySize.y / 2;  // the feet stand here
 
 // HUD places in the camera's own space (it shows x -17.8..17.8 and y -10..10 at 16:9; kept within
 // x ±13.3 so a 4:3 screen shows them too). The video button lies wholly in the band above y = 9,
@@ -38,6 +42,15 @@ constexpr Vector3 kClockAt{11.4f, 7.9f, 10};
 constexpr float kClockSize = 3.0f;
 constexpr Vector3 kVideoButtonAt{7.2f, 9.45f, 10};
 constexpr Vector2 kVideoButtonSize{3.2f, 0.9f};
+
+// The walk off the screen at the end of the game.
+constexpr float kWalkOffSpeed = 6;
+// Floors number their spawners 1-10, 11-20, ... so each walker's name is its own.
+constexpr int kSpawnerNumbersPerFloor = 10;
+// Pick-ups float a little above the corridor, as floor 1's do; the camera stops where floor 1's
+// does, before the stairs.
+constexpr float kPickupHeight = 0.8f;
+constexpr float kCameraHoldFromX = 64;
 
 GameObject* Child(Transform* parent, const char* name, Vector3 local = {}) {
     GameObject* go = GameObject::Create(name, parent);
@@ -82,37 +95,12 @@ void BuildGameScene() {
     BuildPlayer(scene);
     BuildCamera(scene);
     BuildHud(scene);
+    BuildControls(scene);
+    BuildCharacter(scene);
     BuildClassrooms(scene);
 }
 
-void BuildCorridor(GameScene& scene) {
-    GameObject* floor = GameObject::Create("tang_1");
-    scene.floor1 = floor;
-    Transform* t = &floor->transform();
-    const float length = kCorridorMaxX - kCorridorMinX;
-    // Wall and floor reach a screen's half width past each end, so the view never shows the void.
-    constexpr float kOverhang = 20;
-    Paint(Child(t, "tuong", {0, kFloorTop + 6, 0}), {length + 2 * kOverhang, 12}, {0.93f, 0.87f, 0.74f, 1}, "Background", 0);
-    Paint(Child(t, "chan_tuong", {0, kFloorTop + 0.3f, 0}), {length + 2 * kOverhang, 0.6f}, {0.55f, 0.4f, 0.3f, 1},
-          "Background", 1);
-    Paint(Child(t, "san", {0, kFloorTop - 1.5f, 0}), {length + 2 * kOverhang, 3}, {0.62f, 0.6f, 0.58f, 1}, "Background", 1);
-    // Below the floor: the slab and the storey underneath, darker, so the corridor reads as a level.
-    Paint(Child(t, "tang_duoi", {0, kFloorTop - 9, 0}), {length + 2 * kOverhang, 12}, {0.36f, 0.33f, 0.38f, 1},
-          "Background", 1);
-    // A door every 25 units and a window between, so walking shows against the wall.
-    for (int i = 0; i < 6; ++i) {
-        const float x = kCorridorMinX + 12.5f + 25.f * static_cast<float>(i);
-        Paint(Child(t, ("cua_" + std::to_string(i + 1)).c_str(), {x, kFloorTop + 3, 0}), {3.2f, 6}, {0.5f, 0.33f, 0.2f, 1},
-              "Background", 2);
-        Paint(Child(t, ("cuaso_" + std::to_string(i + 1)).c_str(), {x + 12.5f, kFloorTop + 6.5f, 0}), {5, 3},
-              {0.68f, 0.84f, 0.95f, 1}, "Background", 2);
-    }
-    // The ends: the character is held back once it reaches them.
-    Paint(Child(t, "tuong_trai", {kCorridorMinX - kOverhang / 2, kFloorTop + 6, 0}), {kOverhang, 28},
-          {0.42f, 0.36f, 0.32f, 1}, "Background", 3);
-    Paint(Child(t, "tuong_phai", {kCorridorMaxX + kOverhang / 2, kFloorTop + 6, 0}), {kOverhang, 28},
-          {0.42f, 0.36f, 0.32f, 1}, "Background", 3);
-}
+void BuildCorridor(GameScene& scene) { BuildBuilding(scene); }
 
 void BuildPlayer(GameScene& scene) {
     GameObject* player = GameObject::Create("nhanvat");
@@ -211,13 +199,47 @@ void BuildHud(GameScene& scene) {
     scene.score = score;
 }
 
+void BuildControls(GameScene& scene) {
+    BuildController(scene);
+    BuildEndScreen(scene);
+}
+
+void BuildCharacter(GameScene& scene) {
+    lentim* hearts = BuildHearts(scene);
+    scene.hearts = hearts;
+    if (!hearts || !scene.nv) return;
+    hearts->GameOver = scene.gameOver;
+    hearts->Victory = scene.victory;
+    hearts->txtShareReplay = scene.shareReplay;
+    // The walk off the screen at the end of the game; switched on by the end screen.
+    if (!scene.nv->GetComponent<diqua>()) {
+        auto* walkOff = scene.nv->AddComponent<diqua>();
+        walkOff->Speed = kWalkOffSpeed;
+        walkOff->SetEnabled(false);
+    }
+}
+
 void BuildClassrooms(GameScene& scene) {
-    // Students, rivals and the two teachers along floor 1.
+    BuildStairs(scene);
+    // Students, rivals and the two teachers along every floor, each floor numbering its spawners
+    // apart. The walkers keep clear of the stairs at the ends.
     Corridor corridor;
     corridor.y = kCorridorY;
-    corridor.xMin = kCorridorMinX;
-    corridor.xMax = kCorridorMaxX;
-    PopulateClassroom(scene.floor1 ? &scene.floor1->transform() : nullptr, corridor);
+    corridor.xMin = kWalkersMinX;
+    corridor.xMax = kWalkersMaxX;
+    for (int n = 1; n <= kFloorCount; ++n) {
+        engine::GameObject* floor = scene.floors[static_cast<std::size_t>(n - 1)];
+        ClassroomOptions options;
+        options.firstNumber = 1 + (n - 1) * kSpawnerNumbersPerFloor;
+        PopulateClassroom(floor ? &floor->transform() : nullptr, corridor, options);
+        if (n == 1 || !floor) continue;
+        // Floor 1's pick-ups and camera stops come with the hearts; the floors above get theirs here.
+        Transform* t = &floor->transform();
+        for (float x : {-44.f + 10.f * static_cast<float>(n), 36.f - 8.f * static_cast<float>(n)})
+            BuildHeartPickup(t, {x, kCorridorY + kPickupHeight, 0}, false);
+        BuildCameraHoldZone(t, -kCameraHoldFromX, kCorridorMinX - 20, kCorridorY);
+        BuildCameraHoldZone(t, kCameraHoldFromX, kCorridorMaxX + 20, kCorridorY);
+    }
 }
 
 }  // namespace game

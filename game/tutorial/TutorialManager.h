@@ -21,7 +21,8 @@ public:
     engine::Ref<engine::GameObject> txtTabHead;   // first hint, from the marked spot to the boost
     engine::Ref<engine::GameObject> txtTabClick;  // second hint, from the boost period on
     engine::Ref<engine::GameObject> Bg_black;     // the cover shown before the game loads
-    // A contest has been won in this scene; the charm meter raises it and nothing clears it.
+    // The tutorial's goal reached: a contest was won in this scene. The charm meter raises it and
+    // nothing clears it.
     bool checkDone = false;
 
     // The tutorial starts with this many hearts: two short of the boost period.
@@ -33,11 +34,10 @@ public:
     void Start() override;
     void Update() override;
 
-    // Finishes the tutorial: the first time it also clears both best scores.
+    // Finishes the tutorial (the first time it also clears both best scores) and loads the game.
     void LetGo();
-    // Pauses the clock once its own first frame has unpaused it.
+    // Pauses the clock once the clock's own first frame has let it run.
     engine::Routine Delay();
-
 };
 
 }  // namespace game

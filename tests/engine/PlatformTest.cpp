@@ -6,12 +6,18 @@
 
 #include "engine/frame/Application.h"
 #include "engine/frame/Frame.h"
+#include "engine/object/GameObject.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PointerMapping.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Capture.h"
 #include "engine/render/PaintTarget.h"
 #include "engine/render/Screen.h"
 #include "support/Fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace engine;
 
@@ -33,6 +39,18 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+template <class Work>
+bool WithoutLeakCheck(Work work) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    bool ok = work();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    return ok;
+}
 
 class PlatformTest : public testsupport::EngineTest {
 protected:
@@ -105,10 +123,13 @@ TEST_F(PlatformTest, WindowedFallsBackToHeadlessWhenNoDisplayCanBeHad) {
 
 TEST_F(PlatformTest, WindowOnTheOffscreenDriverDrawsEveryFrame) {
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
-    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");         // a device that plays to nowhere
+    ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");  // no sound: the mixer is advanced instead
     ScopedEnv renderer("SDL_RENDER_DRIVER", "software");  // as on a machine without a GPU
     auto p = Platform::Create(false, 160, 90);
-    ASSERT_TRUE(p->Init());
+    // Making a renderer on SDL's offscreen driver and presenting on it load graphics libraries
+    // that keep a few strings for good; that is theirs, not ours.
+    const bool started = WithoutLeakCheck([&] { return p->Init(); });
+    ASSERT_TRUE(started);
     if (p->headless()) GTEST_SKIP() << "this SDL has no offscreen video driver";
     EXPECT_FALSE(Application::isHeadless);
     EXPECT_EQ(Screen::width, 160);
@@ -116,9 +137,22 @@ TEST_F(PlatformTest, WindowOnTheOffscreenDriverDrawsEveryFrame) {
     EXPECT_TRUE(PaintTarget::drawsEveryFrame());
     Frame::Run(1.0 / 60);
     p->PumpEvents();
-    p->Present();
+    WithoutLeakCheck([&] {
+        p->Present();
+        return true;
+    });
+    GameObject* go = GameObject::Create("Camera");
+    go->AddComponent<Camera>()->backgroundColor = {0, 1, 0, 1};
+    std::vector<uint8_t> centre;
+    Capture::CaptureThen([&](const std::vector<uint8_t>& rgb, int w, int h) {
+        ASSERT_EQ(rgb.size(), static_cast<std::size_t>(w * h * 3));
+        std::size_t i = (static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) + static_cast<std::size_t>(w / 2)) * 3;
+        centre.assign(rgb.begin() + static_cast<std::ptrdiff_t>(i), rgb.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    });
     Frame::Run(1.0 / 60);
     EXPECT_EQ(PaintTarget::framesDrawn(), 2);
+    EXPECT_EQ(centre, (std::vector<uint8_t>{0, 255, 0}));
+    p->Shutdown();
 }
 
 TEST(PointerMappingTest, WindowPointsBecomeBottomLeftDrawablePixels) {

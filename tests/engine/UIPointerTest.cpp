@@ -202,6 +202,29 @@ TEST_F(UIPointerTest, DraggingAListUnderAButtonScrollsInsteadOfClicking) {
     EXPECT_FLOAT_EQ(content->anchoredPosition.y, 100);
 }
 
+struct Plain : Behaviour {
+    void Update() override {}
+};
+struct FancyButton : Button {};  // inherits the click
+struct HiddenDrag : Behaviour {
+private:
+    void OnDrag(PointerEventData&) override {}
+};
+
+TEST_F(UIPointerTest, AClassHandlesTheHooksItOrItsBasesOverride) {
+    EXPECT_EQ(PointerHooks::Of<Plain>(), 0u);
+    EXPECT_EQ(PointerHooks::Of<Button>(), unsigned{PointerHooks::Click});
+    EXPECT_EQ(PointerHooks::Of<FancyButton>(), unsigned{PointerHooks::Click});
+    EXPECT_EQ(PointerHooks::Of<ScrollRect>(),
+              unsigned{PointerHooks::BeginDrag | PointerHooks::Drag | PointerHooks::EndDrag});
+    EXPECT_EQ(PointerHooks::Of<HiddenDrag>(), unsigned{PointerHooks::Drag}) << "a private override still counts";
+    EXPECT_EQ(PointerHooks::Of<Image>(), 0u) << "a graphic is hit, but handles nothing itself";
+    // What AddComponent records is what the dispatch reads.
+    GameObject* go = GameObject::Create("Hooks");
+    EXPECT_EQ(go->AddComponent<FancyButton>()->pointerHooks(), unsigned{PointerHooks::Click});
+    EXPECT_EQ(go->AddComponent<Plain>()->pointerHooks(), 0u);
+}
+
 struct PollsPresses : Behaviour {
     int downs = 0, mouseDowns = 0, mouseUps = 0;
     void Update() override { downs += Input::GetMouseButtonDown(0) ? 1 : 0; }

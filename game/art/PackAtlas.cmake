@@ -1,0 +1,127 @@
+# Packs the sprite sources of one atlas into one SVG sheet and the JSON of regions the engine reads
+# (engine::Sprites::LoadAtlas). Run as a script at build time:
+#   cmake -DSOURCE_DIR=<dir of *.svg> -DOUTPUT_SVG=<sheet.svg> -DOUTPUT_JSON=<sheet.json>
+#         -DPIXELS_PER_UNIT=<n> [-DSHEET_WIDTH=2048] [-DPADDING=4] -P PackAtlas.cmake
+#
+# Each source is one sprite named after its file. Its root <svg> carries whole-pixel width and
+# height (the sprite's size in atlas pixels), a viewBox, and optionally data-pivot="px py" (0..1,
+# from the bottom-left; the centre when absent). The sheet nests every source as an <svg> at its
+# place, so each keeps its own coordinates (and preserveAspectRatio, when given); ids are prefixed with the sprite's name so two sources
+# may use the same gradient names. Rows are packed tallest first, which keeps the sheet small
+# without any tool beyond CMake.
+
+cmake_minimum_required(VERSION 3.20)
+
+foreach(required SOURCE_DIR OUTPUT_SVG OUTPUT_JSON PIXELS_PER_UNIT)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "PackAtlas.cmake: ${required} is not set")
+  endif()
+endforeach()
+if(NOT DEFINED SHEET_WIDTH)
+  set(SHEET_WIDTH 2048)
+endif()
+if(NOT DEFINED PADDING)
+  set(PADDING 4)
+endif()
+
+file(GLOB sources "${SOURCE_DIR}/*.svg")
+if(NOT sources)
+  message(FATAL_ERROR "PackAtlas.cmake: no sprite sources in ${SOURCE_DIR}")
+endif()
+
+# Reads every source; the keys "<height, zero padded>:<name>" sort the rows tallest first.
+set(keys "")
+foreach(path IN LISTS sources)
+  get_filename_component(name "${path}" NAME_WE)
+  if(NOT name MATCHES "^[A-Za-z0-9_]+$")
+    message(FATAL_ERROR "PackAtlas.cmake: ${path}: sprite names are letters, digits and underscores")
+  endif()
+  file(READ "${path}" text)
+  string(REGEX MATCH "<svg[^>]*>" root "${text}")
+  if(NOT root)
+    message(FATAL_ERROR "PackAtlas.cmake: ${path} has no <svg> root")
+  endif()
+  string(REGEX MATCH " width=\"([0-9]+)\"" _ "${root}")
+  set(w "${CMAKE_MATCH_1}")
+  string(REGEX MATCH " height=\"([0-9]+)\"" _ "${root}")
+  set(h "${CMAKE_MATCH_1}")
+  string(REGEX MATCH " viewBox=\"([^\"]+)\"" _ "${root}")
+  set(box "${CMAKE_MATCH_1}")
+  if(w STREQUAL "" OR h STREQUAL "" OR box STREQUAL "")
+    message(FATAL_ERROR "PackAtlas.cmake: ${path}: the root needs whole-pixel width and height and a viewBox")
+  endif()
+  if(w GREATER SHEET_WIDTH)
+    message(FATAL_ERROR "PackAtlas.cmake: ${path} is ${w} pixels wide, wider than the ${SHEET_WIDTH} pixel sheet")
+  endif()
+  set(aspect "")
+  if(root MATCHES " preserveAspectRatio=\"([^\"]+)\"")
+    set(aspect " preserveAspectRatio=\"${CMAKE_MATCH_1}\"")
+  endif()
+  set(pivot "0.5 0.5")
+  if(root MATCHES " data-pivot=\"([0-9.]+) ([0-9.]+)\"")
+    set(pivot "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+  endif()
+
+  # The body: what lies between the root's opening tag and its closing tag.
+  string(FIND "${text}" "${root}" start)
+  string(LENGTH "${root}" rootLength)
+  math(EXPR start "${start} + ${rootLength}")
+  string(FIND "${text}" "</svg>" stop REVERSE)
+  math(EXPR bodyLength "${stop} - ${start}")
+  string(SUBSTRING "${text}" ${start} ${bodyLength} body)
+  string(REGEX REPLACE "id=\"([^\"]+)\"" "id=\"${name}--\\1\"" body "${body}")
+  string(REPLACE "url(#" "url(#${name}--" body "${body}")
+  string(REPLACE "href=\"#" "href=\"#${name}--" body "${body}")
+
+  set(SPRITE_${name}_W ${w})
+  set(SPRITE_${name}_H ${h})
+  set(SPRITE_${name}_BOX "${box}")
+  set(SPRITE_${name}_PIVOT "${pivot}")
+  set(SPRITE_${name}_ASPECT "${aspect}")
+  set(SPRITE_${name}_BODY "${body}")
+  string(LENGTH "${h}" digits)
+  set(padded "${h}")
+  while(digits LESS 6)
+    set(padded "0${padded}")
+    math(EXPR digits "${digits} + 1")
+  endwhile()
+  list(APPEND keys "${padded}:${name}")
+endforeach()
+list(SORT keys)
+list(REVERSE keys)
+
+# Shelves: left to right, a new row when the next sprite does not fit.
+set(x ${PADDING})
+set(y ${PADDING})
+set(rowHeight 0)
+set(nested "")
+set(entries "")
+foreach(key IN LISTS keys)
+  string(REGEX REPLACE "^[0-9]+:" "" name "${key}")
+  set(w ${SPRITE_${name}_W})
+  set(h ${SPRITE_${name}_H})
+  math(EXPR right "${x} + ${w} + ${PADDING}")
+  if(right GREATER SHEET_WIDTH)
+    math(EXPR y "${y} + ${rowHeight} + ${PADDING}")
+    set(x ${PADDING})
+    set(rowHeight 0)
+  endif()
+  if(h GREATER rowHeight)
+    set(rowHeight ${h})
+  endif()
+  string(APPEND nested "<svg x=\"${x}\" y=\"${y}\" width=\"${w}\" height=\"${h}\" viewBox=\"${SPRITE_${name}_BOX}\"${SPRITE_${name}_ASPECT}>${SPRITE_${name}_BODY}</svg>\n")
+  string(REPLACE " " ";" pivot "${SPRITE_${name}_PIVOT}")
+  list(GET pivot 0 px)
+  list(GET pivot 1 py)
+  if(entries)
+    string(APPEND entries ",\n")
+  endif()
+  string(APPEND entries "    \"${name}\": {\"x\": ${x}, \"y\": ${y}, \"w\": ${w}, \"h\": ${h}, \"px\": ${px}, \"py\": ${py}}")
+  math(EXPR x "${x} + ${w} + ${PADDING}")
+endforeach()
+math(EXPR sheetHeight "${y} + ${rowHeight} + ${PADDING}")
+
+file(WRITE "${OUTPUT_SVG}"
+  "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"${SHEET_WIDTH}\" height=\"${sheetHeight}\" viewBox=\"0 0 ${SHEET_WIDTH} ${sheetHeight}\">\n${nested}</svg>\n")
+file(WRITE "${OUTPUT_JSON}"
+  "{\n  \"pixelsPerUnit\": ${PIXELS_PER_UNIT},\n  \"sprites\": {\n${entries}\n  }\n}\n")

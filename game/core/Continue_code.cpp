@@ -1,0 +1,32 @@
+#include "game/core/Continue_code.h"
+
+#include "engine/base/Log.h"
+#include "engine/ui/UI.h"
+#include "game/core/GameManager.h"
+
+namespace game {
+
+void Continue_code::Update() {
+    if (run_timeContinue < kEnd) {
+        run_timeContinue += kStepPerFrame;
+        if (auto* image = GetComponent<engine::Image>()) image->fillAmount = run_timeContinue / kEnd;
+        if (run_timeContinue > kNoThanksAfter && objButtonNotks) objButtonNotks->SetActive(true);
+    } else {
+        // Left unanswered, the offer counts as declined.
+        buttoNotks();
+    }
+}
+
+void Continue_code::buttonCOntinue() {
+    engine::Debug::Log("xem video");
+    if (GameManager::instance) GameManager::instance->OnWatchVideo();
+    run_timeContinue = 0;
+}
+
+void Continue_code::buttoNotks() {
+    engine::Debug::Log("choi lai game");
+    if (GameManager::instance) GameManager::instance->OnNoThank();
+    run_timeContinue = 0;
+}
+
+}  // namespace game

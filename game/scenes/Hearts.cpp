@@ -1,0 +1,324 @@
+#include "game/scenes/Hearts.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Synth.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/charm/tia_set.h"
+#include "game/core/lentim.h"
+#include "game/scenes/GameScene.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr Color kHeartRed{0.92f, 0.16f, 0.3f, 1};
+constexpr Color kSuperGold{1, 0.78f, 0.15f, 1};
+constexpr Color kGlowPink{1, 0.45f, 0.75f, 0.35f};
+
+// The icons: two rows of six at the top left, inside the part of the view a 4:3 screen shows too
+// (x within ±13.3 of the camera) and clear of the score in the middle.
+constexpr float kIconLeft = -12.6f;
+constexpr float kIconStep = 1.05f;
+constexpr int kIconsPerRow = 6;
+constexpr float kIconSize = 0.9f;
+
+// The pick-ups float at head height, where the character's body always meets them. They sit a
+// little behind the scene's plane so a press over one still reaches the charm zones in front.
+constexpr float kPickupY = 0.8f;
+constexpr float kPickupZ = 0.5f;
+constexpr Vector2 kPickupSize{0.9f, 0.9f};
+
+// The camera holds still once the character is this far along the corridor: even a 4:3 view
+// then still shows it at the corridor's end.
+constexpr float kHoldFrom = 64;
+constexpr float kHoldZoneHeight = 12;
+constexpr float kHoldZoneZ = 5;  // behind everything that takes presses
+
+// The body of the scene's character (GameScene), and the follower's (80 % of it): the row's anchor
+// sits low enough that the followers' feet stand on the floor with the character's.
+constexpr Vector2 kBodySize{1.8f, 4.0f};
+constexpr Vector3 kRowAt{-3.0f, -0.4f, 0.02f};
+constexpr Vector3 kBeamAt{0.4f, 0.6f, 0};
+
+GameObject* Child(Transform* parent, const char* name, Vector3 local = {}, bool active = true) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform().localPosition = local;
+    go->SetActive(active);
+    return go;
+}
+
+engine::SpriteRenderer* Paint(GameObject* go, Vector2 size, Color color, const char* layer, int order = 0) {
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    r->size = size;
+    r->color = color;
+    r->sortingLayerName = layer;
+    r->sortingOrder = order;
+    return r;
+}
+
+// A heart out of three squares turned 45 degrees: the point below, the two lobes above. The parts
+// hang below one unturned object, so squashing that object empties the heart from top and bottom.
+void HeartShape(GameObject* go, float size, Color color, const char* layer, int order) {
+    Transform* t = &go->transform();
+    GameObject* point = Child(t, "nhon", {0, -0.12f * size, 0});
+    point->transform().localRotation = 45;
+    Paint(point, {0.56f * size, 0.56f * size}, color, layer, order);
+    for (float side : {-1.f, 1.f}) {
+        GameObject* lobe = Child(t, side < 0 ? "trai" : "phai", {0.2f * side * size, 0.12f * size, 0});
+        lobe->transform().localRotation = 45;
+        Paint(lobe, {0.4f * size, 0.4f * size}, color, layer, order);
+    }
+}
+
+engine::AudioSource* Sound(GameObject* go, std::shared_ptr<engine::AudioClip> clip, bool loop = false) {
+    auto* s = go->AddComponent<engine::AudioSource>();
+    s->clip = std::move(clip);
+    s->loop = loop;
+    return s;
+}
+
+std::shared_ptr<engine::AudioClip> Chime(const char* name, float fromHz, float toHz, float seconds,
+                                         float volume = 0.3f) {
+    engine::Instrument bell{engine::Wave::Triangle, volume, engine::Envelope{0.005f, 0.1f, 0.6f, 0.15f}};
+    return engine::Synth::MakeClip(name, engine::Synth::Tone(bell, fromHz, seconds, toHz));
+}
+
+std::shared_ptr<engine::AudioClip> HeartChime() {
+    static const auto clip = Chime("tim", 880, 1320, 0.18f);
+    return clip;
+}
+
+std::shared_ptr<engine::AudioClip> SuperHeartChime() {
+    static const auto clip = [] {
+        engine::Instrument bell{engine::Wave::Triangle, 0.3f};
+        std::vector<float> samples = engine::Synth::Tone(bell, engine::Synth::MidiToHz(76), 0.1f);
+        engine::Synth::Append(samples, engine::Synth::Tone(bell, engine::Synth::MidiToHz(79), 0.1f));
+        engine::Synth::Append(samples, engine::Synth::Tone(bell, engine::Synth::MidiToHz(84), 0.25f));
+        return engine::Synth::MakeClip("suppertim", std::move(samples));
+    }();
+    return clip;
+}
+
+std::shared_ptr<engine::AudioClip> LoseSound() {
+    static const auto clip = [] {
+        engine::Instrument buzz{engine::Wave::Square, 0.2f};
+        buzz.duty = 0.3f;
+        return engine::Synth::MakeClip("nhac_thua", engine::Synth::Tone(buzz, 330, 0.5f, 165));
+    }();
+    return clip;
+}
+
+std::shared_ptr<engine::AudioClip> WinSound() {
+    static const auto clip = Chime("nhac_thang", 523, 1047, 0.35f);
+    return clip;
+}
+
+// A whole number of cycles, so the beam's hum loops without a click.
+std::shared_ptr<engine::AudioClip> BeamHum() {
+    static const auto clip = [] {
+        engine::Instrument hum{engine::Wave::Sine, 0.12f, engine::Envelope{0, 0, 1, 0}};
+        return engine::Synth::MakeClip("line_hum", engine::Synth::Tone(hum, 550, 0.4f));
+    }();
+    return clip;
+}
+
+std::shared_ptr<engine::AudioClip> BoostBurst() {
+    static const auto clip = [] {
+        engine::Instrument sweep{engine::Wave::Saw, 0.18f, engine::Envelope{0.02f, 0.3f, 0.5f, 0.4f}};
+        sweep.vibratoHz = 6;
+        sweep.vibratoSemitones = 0.3f;
+        return engine::Synth::MakeClip("lenthan", engine::Synth::Tone(sweep, 220, 2.4f, 880));
+    }();
+    return clip;
+}
+
+// Four bars in C, the boost period's quick tune; it loops for the 30 s of the boost.
+std::shared_ptr<engine::AudioClip> BoostMusic() {
+    static const auto clip = [] {
+        engine::Melody m;
+        m.tempo = 168;
+        m.lead = engine::Instrument{engine::Wave::Square, 0.12f};
+        m.lead.duty = 0.25f;
+        for (int p : {72, 76, 79, 84, 79, 76, 72, 76, 74, 77, 81, 86, 81, 77, 74, 79}) m.notes.push_back({p, 0.5f});
+        m.bass = {{48, 1}, {55, 1}, {50, 1}, {55, 1}};
+        m.drums = {{engine::Drum::Kick, 1}, {engine::Drum::Hat, 0.5f}, {engine::Drum::Hat, 0.5f}};
+        return engine::Synth::MakeClip("nhac_lenthan", m.Render());
+    }();
+    return clip;
+}
+
+// The corridor tune, for a game started without the menu's music.
+std::shared_ptr<engine::AudioClip> CorridorMusic() {
+    static const auto clip = [] {
+        engine::Melody m;
+        m.tempo = 112;
+        m.lead = engine::Instrument{engine::Wave::Triangle, 0.16f};
+        for (int p : {67, 69, 71, 74, 71, 69, 67, 64, 65, 67, 69, 72, 69, 67, 65, 62}) m.notes.push_back({p, 0.5f});
+        m.bass = {{43, 2}, {38, 2}};
+        m.chords = {{{55, 59, 62}, 2}, {{50, 53, 57}, 2}};
+        return engine::Synth::MakeClip("nhacnen", m.Render());
+    }();
+    return clip;
+}
+
+GameObject* PartOf(GameObject* go, const char* path) {
+    if (!go) return nullptr;
+    Transform* t = go->transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+// "_lenthan": a flash over the whole view with a big heart in the middle, on the camera so it
+// covers whatever the view shows; its sound is the burst that opens the boost period.
+GameObject* BuildBoostEffect(GameObject* camera) {
+    GameObject* fx = Child(camera ? &camera->transform() : nullptr, "lenthan", {0, 0, 10}, false);
+    Paint(fx, {40, 24}, {1, 0.55f, 0.8f, 0.28f}, "Foreground", 10);
+    GameObject* heart = Child(&fx->transform(), "tim_lon", {0, 1, 0});
+    HeartShape(heart, 6, kHeartRed, "Foreground", 11);
+    Sound(fx, BoostBurst());
+    return fx;
+}
+
+// "time_lenthan" on the hearts display: a golden band under the icons while the boost lasts.
+void BuildBoostBadge(GameObject* display) {
+    if (!display || PartOf(display, "time_lenthan")) return;
+    const float width = kIconStep * kIconsPerRow;
+    GameObject* badge = Child(&display->transform(), "time_lenthan",
+                              {kIconLeft - kIconStep / 2 + width / 2, -2 * kIconStep, 0}, false);
+    Paint(badge, {width, 0.35f}, kSuperGold, "Foreground", 1);
+}
+
+GameObject* BuildMusic(const char* name, std::shared_ptr<engine::AudioClip> clip, bool playNow) {
+    GameObject* music = GameObject::Create(name);
+    auto* source = Sound(music, std::move(clip), true);
+    source->playOnAwake = playNow;
+    return music;
+}
+
+}  // namespace
+
+std::vector<GameObject*> BuildHeartIcons(GameObject* display, int count) {
+    std::vector<GameObject*> icons;
+    Transform* parent = display ? &display->transform() : nullptr;
+    for (int n = 0; n < count; ++n) {
+        const int column = n % kIconsPerRow, row = n / kIconsPerRow;
+        const Vector3 at{kIconLeft + kIconStep * static_cast<float>(column), -kIconStep * static_cast<float>(row), 0};
+        GameObject* icon = Child(parent, ("tim_" + std::to_string(n)).c_str(), at);
+        HeartShape(icon, kIconSize, kHeartRed, "Foreground", 2);
+        // Hidden until the hearts component draws the count.
+        icon->transform().localScale = {0, 0, 0};
+        icons.push_back(icon);
+    }
+    return icons;
+}
+
+GameObject* BuildHeartPickup(Transform* parent, Vector3 position, bool super) {
+    GameObject* pickup = GameObject::Create(super ? "suppertim" : "tim", parent);
+    pickup->tag = super ? "suppertim" : "tim";
+    pickup->transform().SetPosition({position.x, position.y, kPickupZ});
+    // A soft halo, so a pick-up reads against the wall.
+    const Color halo = super ? Color{1, 0.9f, 0.4f, 0.45f} : Color{1, 0.7f, 0.8f, 0.4f};
+    Paint(pickup, kPickupSize * (super ? 1.5f : 1.2f), halo, "2");
+    GameObject* heart = Child(&pickup->transform(), "hinh");
+    HeartShape(heart, super ? 1.3f : 1.0f, super ? kSuperGold : kHeartRed, "2", 1);
+    auto* trigger = pickup->AddComponent<engine::BoxCollider2D>();
+    trigger->size = kPickupSize;
+    trigger->isTrigger = true;
+    Sound(pickup, super ? SuperHeartChime() : HeartChime());
+    return pickup;
+}
+
+GameObject* BuildCameraHoldZone(Transform* parent, float xFrom, float xTo, float y) {
+    GameObject* zone = GameObject::Create("letrai_phai", parent);
+    zone->tag = "letrai_phai";
+    const float mid = (xFrom + xTo) / 2;
+    zone->transform().SetPosition({mid, y, kHoldZoneZ});
+    auto* trigger = zone->AddComponent<engine::BoxCollider2D>();
+    trigger->size = {std::abs(xTo - xFrom), kHoldZoneHeight};
+    trigger->isTrigger = true;
+    // Its first child: a sign over the corridor's end, shown while the character is there.
+    const float towardEnd = xTo > xFrom ? 1.f : -1.f;
+    const float signX = (xFrom + 6 * towardEnd) - mid;
+    GameObject* sign = Child(&zone->transform(), "bien", {signX, 5.5f, -kHoldZoneZ}, false);
+    Paint(sign, {5, 1.4f}, {0.2f, 0.45f, 0.3f, 1}, "Default", 5);
+    Paint(Child(&sign->transform(), "mui_ten", {1.6f * towardEnd, 0, 0}), {0.8f, 0.5f}, {1, 1, 1, 1}, "Default", 6);
+    return zone;
+}
+
+void BuildCharmParts(GameObject* nv) {
+    if (!nv) return;
+    Transform* t = &nv->transform();
+    if (!PartOf(nv, "line")) {
+        GameObject* beam = Child(t, "line", kBeamAt);
+        auto* lineRenderer = beam->AddComponent<engine::LineRenderer>();
+        lineRenderer->startWidth = lineRenderer->endWidth = 0.14f;
+        lineRenderer->startColor = {1, 0.35f, 0.65f, 1};
+        lineRenderer->endColor = {1, 0.7f, 0.85f, 1};
+        lineRenderer->sortingLayerName = tia_set::kSortingLayer;
+        beam->AddComponent<tia_set>();
+        Sound(beam, BeamHum(), true);
+    }
+    if (!PartOf(nv, "toe_hong"))
+        Paint(Child(t, "toe_hong", {0, 0, 0.01f}, false), kBodySize + Vector2{0.7f, 0.7f}, kGlowPink, "Default", 3);
+    if (!PartOf(nv, "nhac_thua")) Sound(Child(t, "nhac_thua"), LoseSound());
+    if (!PartOf(nv, "nhac_thang")) Sound(Child(t, "nhac_thang"), WinSound());
+    if (!PartOf(nv, "aa")) Child(t, "aa", kRowAt);
+    if (!PartOf(nv, "buctuc"))
+        Paint(Child(t, "buctuc", {0.9f, kBodySize.y / 2 + 0.5f, 0}, false), {0.6f, 0.6f}, {0.2f, 0.2f, 0.25f, 1}, "3",
+              4);
+
+    if (auto* anim = nv->GetComponent<engine::Animator>()) {
+        // Head turns toward a refused press, and the stand-up after a fall.
+        for (const char* state : {"quay_trai", "giua", "quay_phai"})
+            if (!anim->HasState(state)) anim->AddState(state, 0.4f, false);
+        if (!anim->HasState("dungday")) anim->AddState("dungday", 0.6f, false);
+        if (!anim->HasState("vacham_thua")) anim->AddState("vacham_thua", 1.0f, false);
+    }
+}
+
+PickupLayout FloorOnePickups() {
+    // Hearts spread along the corridor, one on each side of the start and near both ends; the one
+    // super heart waits at the far right end, past the female teacher's beat.
+    return {{-58, -30, 18, 46}, {70}};
+}
+
+lentim* BuildHearts(GameScene& scene) {
+    GameObject* nv = scene.nv;
+    if (!nv) return nullptr;
+    BuildCharmParts(nv);
+
+    Transform* floor = scene.floor1 ? &scene.floor1->transform() : nullptr;
+    const PickupLayout layout = FloorOnePickups();
+    for (float x : layout.hearts) BuildHeartPickup(floor, {x, kCorridorY + kPickupY, 0}, false);
+    for (float x : layout.superHearts) BuildHeartPickup(floor, {x, kCorridorY + kPickupY, 0}, true);
+    BuildCameraHoldZone(floor, -kHoldFrom, kCorridorMinX - 20, kCorridorY);
+    BuildCameraHoldZone(floor, kHoldFrom, kCorridorMaxX + 20, kCorridorY);
+
+    // The menu carries its music into the game; a game started on its own brings its own.
+    if (!GameObject::Find("nhacnen")) BuildMusic("nhacnen", CorridorMusic(), true);
+    GameObject* boostMusic = BuildMusic("nhac_lenthan", BoostMusic(), false);
+    GameObject* boost = BuildBoostEffect(scene.camera);
+    BuildBoostBadge(scene.diemTim);
+
+    auto* hearts = nv->AddComponent<lentim>();
+    for (GameObject* icon : BuildHeartIcons(scene.diemTim)) hearts->tim_hien.emplace_back(icon);
+    hearts->mainCam = scene.camera;
+    hearts->diem_tim = scene.diemTim;
+    hearts->_lenthan = boost;
+    hearts->toehong = PartOf(nv, "toe_hong");
+    hearts->nhac_lenthan = boostMusic;
+    return hearts;
+}
+
+}  // namespace game

@@ -1,0 +1,252 @@
+#include "game/scenes/MenuScene.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/object/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UI.h"
+#include "game/art/Shapes.h"
+#include "game/classroom/dichuyen.h"
+#include "game/core/len_xuong.h"
+#include "game/frontend/GameMenu.h"
+#include "game/frontend/ModeMarker.h"
+#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Scenery.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::TextAnchor;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+using scenery::Shape;
+
+constexpr Color kInk{0.2f, 0.1f, 0.28f, 1};
+constexpr Color kPink{1, 0.42f, 0.58f, 1};
+constexpr Color kGold{1, 0.82f, 0.3f, 1};
+constexpr float kGroundY = -7.2f;   // where the walkers' feet are
+constexpr Vector3 kGateAt{-15.2f, kGroundY, 0};
+constexpr int kRankRows = 5;
+
+void Backdrop() {
+    GameObject* yard = GameObject::Create("sanvuon");
+    Transform* t = &yard->transform();
+    scenery::Sky(t, {-24, -10, 48, 20}, {0.42f, 0.68f, 0.96f, 1}, {0.99f, 0.86f, 0.72f, 1});
+    scenery::Sun(t, {-12.5f, 6.2f, 4}, 1.3f);
+    scenery::Cloud(t, {6.5f, 7.2f, 4}, 1.1f);
+    scenery::Cloud(t, {-3.5f, 8.3f, 4}, 0.8f);
+    scenery::Cloud(t, {15, 5.6f, 4}, 0.9f);
+    scenery::SchoolFront(t, {0, -6.2f, 3}, 24, 9.2f, 3);
+    scenery::Tree(t, {-17.5f, -6.4f, 2}, 1.2f);
+    scenery::Tree(t, {15.8f, -6.3f, 2}, 1.1f);
+    // The lawn and the path the students cross.
+    scenery::Paint(scenery::Piece(t, "co", {0, -8.8f, 1}), Shape::Box, {48, 4}, {0.45f, 0.74f, 0.38f, 1},
+                   "Background", 4);
+    scenery::Paint(scenery::Piece(t, "duong", {0, -7.4f, 1}), Shape::Box, {48, 1.4f}, {0.86f, 0.8f, 0.7f, 1},
+                   "Background", 5);
+    for (int i = 0; i < 12; ++i)
+        scenery::Paint(scenery::Piece(t, "hoa", {-21.f + 4.f * static_cast<float>(i), -9.3f, 1}), Shape::Circle,
+                       {0.45f, 0.45f}, i % 2 ? Color{1, 0.55f, 0.7f, 1} : Color{1, 0.9f, 0.4f, 1}, "Background", 6);
+}
+
+// Students crossing the yard; in the menu they are scenery and carry no charm zone.
+void Walkers() {
+    struct Walker {
+        float x, facing;
+        int speed;
+        scenery::FigureLook look;
+    };
+    const Walker walkers[] = {
+        {-4, 1, 2, {{0.25f, 0.68f, 0.72f, 1}, {0.3f, 0.2f, 0.15f, 1}, {0.98f, 0.82f, 0.68f, 1}, 3.0f, false}},
+        {5, -1, 3, {{0.85f, 0.3f, 0.55f, 1}, {0.45f, 0.25f, 0.1f, 1}, {0.96f, 0.8f, 0.66f, 1}, 2.9f, true}},
+        {1, 1, 2, {{0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.1f, 0.12f, 1}, {0.85f, 0.66f, 0.5f, 1}, 3.1f, false}},
+    };
+    int n = 0;
+    for (const Walker& w : walkers) {
+        GameObject* figure = scenery::Figure("hocsinh_" + std::to_string(++n), nullptr, {w.x, kGroundY, 0}, w.look, w.facing);
+        figure->AddComponent<engine::Animator>()->AddState("dichuyen", 1, true);
+        figure->AddComponent<dichuyen>()->Speed = w.speed;
+    }
+}
+
+// The gate to the schoolyard: a press walks nobody, it loads "santruong" a second later.
+void Gate(Vector2 screenCentre) {
+    GameObject* gate = GameObject::Create("play");
+    gate->transform().localPosition = kGateAt;
+    Transform* t = &gate->transform();
+    const Color post{0.55f, 0.35f, 0.5f, 1};
+    scenery::Paint(scenery::Piece(t, "cot_trai", {-1.3f, 1.4f, 0}), Shape::Round, {0.45f, 2.8f}, post, "1", 10);
+    scenery::Paint(scenery::Piece(t, "cot_phai", {1.3f, 1.4f, 0}), Shape::Round, {0.45f, 2.8f}, post, "1", 10);
+    scenery::Paint(scenery::Piece(t, "bien", {0, 3.0f, 0}), Shape::Round, {3.6f, 1.2f}, kGold, "1", 11);
+    scenery::Paint(scenery::Piece(t, "sao", {0, 3.0f, -0.01f}), Shape::Star, {0.8f, 0.8f}, {1, 1, 1, 0.95f}, "1", 12);
+    gate->AddComponent<engine::BoxCollider2D>()->size = {3.8f, 4.2f};
+    gate->GetComponent<engine::BoxCollider2D>()->offset = {0, 1.9f};
+    gate->AddComponent<len_xuong>();
+    widgets::PinnedLabel(gate, screenCentre, {0, -0.55f}, {220, 40}, "Schoolyard", 24, Color::White());
+}
+
+GameObject* Title(Transform* canvas) {
+    GameObject* title = widgets::Node(canvas, "title", {0.5f, 1}, {0, -78}, {900, 120});
+    auto* big = widgets::Label(title, "PENDRAKE", 96, {1, 0.92f, 0.5f, 1}, TextAnchor::MiddleCenter);
+    big->outline = {0.45f, 0.12f, 0.35f, 1};
+    GameObject* sub = widgets::Node(canvas, "subtitle", {0.5f, 1}, {0, -150}, {900, 40});
+    widgets::Label(sub, "Charm the whole school before the bell rings!", 28, Color::White(), TextAnchor::MiddleCenter);
+    return title;
+}
+
+// The leaderboard panel; its rows keep these texts until the board is read five seconds in.
+GameObject* RankPanel(Transform* canvas) {
+    GameObject* panel = widgets::Node(canvas, "bangxephang", {1, 0.5f}, {-290, -40}, {470, 440});
+    widgets::Panel(panel, {0.13f, 0.1f, 0.24f, 0.84f}, 28, true);
+    GameObject* header = widgets::Node(&panel->transform(), "header", {0.5f, 1}, {0, -42}, {440, 50});
+    widgets::Label(header, "TOP PLAYERS", 34, kGold, TextAnchor::MiddleCenter);
+    GameObject* star = widgets::Node(&panel->transform(), "star", {0.5f, 1}, {-150, -42}, {40, 40});
+    star->AddComponent<engine::Image>()->sprite = art::Star(64);
+    star->GetComponent<engine::Image>()->color = kGold;
+    star->GetComponent<engine::Image>()->raycastTarget = false;
+
+    GameObject* rows = widgets::Node(&panel->transform(), "lstRank", {0.5f, 0.5f}, {0, -30}, {430, 330});
+    const Color medals[] = {{1, 0.8f, 0.25f, 1}, {0.8f, 0.82f, 0.88f, 1}, {0.85f, 0.55f, 0.3f, 1}};
+    for (int i = 0; i < kRankRows; ++i) {
+        GameObject* row = widgets::Node(&rows->transform(), "rank_" + std::to_string(i + 1), {0.5f, 1},
+                                        {0, -33 - 66.f * static_cast<float>(i)}, {430, 58});
+        widgets::Panel(row, i % 2 ? Color{1, 1, 1, 0.06f} : Color{1, 1, 1, 0.12f}, 18);
+        GameObject* badge = widgets::Node(&row->transform(), "badge", {0, 0.5f}, {34, 0}, {44, 44});
+        auto* disc = badge->AddComponent<engine::Image>();
+        disc->sprite = art::Circle(64);
+        disc->color = i < 3 ? medals[i] : Color{0.45f, 0.4f, 0.6f, 1};
+        disc->raycastTarget = false;
+        widgets::Label(widgets::Fill(&badge->transform(), "txtRank"), std::to_string(i + 1), 24, Color::White(),
+                       TextAnchor::MiddleCenter);
+        widgets::Label(widgets::Node(&row->transform(), "txtUserName", {0, 0.5f}, {205, 0}, {260, 50}), "...", 26,
+                       Color::White(), TextAnchor::MiddleLeft, false);
+        widgets::Label(widgets::Node(&row->transform(), "txtScore", {1, 0.5f}, {-70, 0}, {120, 50}), "-", 26, kGold,
+                       TextAnchor::MiddleRight);
+    }
+    return rows;
+}
+
+// The mode panel: choosing a card sets the mode and starts at once; the current mode's card is marked.
+GameObject* ModePanel(Transform* canvas, const engine::Ref<GameMenu>& menu) {
+    GameObject* panel = widgets::Fill(canvas, "modeGame");
+    auto* dim = panel->AddComponent<engine::Image>();
+    dim->color = {0.05f, 0.02f, 0.1f, 0.6f};
+    dim->raycastTarget = true;  // the menu behind cannot be pressed while the panel is open
+    GameObject* card = widgets::Node(&panel->transform(), "card", {0.5f, 0.5f}, {0, -10}, {780, 470});
+    widgets::Panel(card, {0.99f, 0.96f, 1, 1}, 36, true);
+    Transform* c = &card->transform();
+    auto* head = widgets::Label(widgets::Node(c, "txtChoose", {0.5f, 1}, {0, -52}, {700, 60}), "CHOOSE A MODE", 44,
+                                kInk, TextAnchor::MiddleCenter);
+    head->outline = Color::Clear();
+
+    struct Mode {
+        const char* name;
+        const char* title;
+        const char* blurb;
+        Color color;
+        float x;
+        void (GameMenu::*choose)();
+    };
+    const Mode modes[] = {
+        {"btnNormal", "NORMAL", "180 seconds\non the clock", {1, 0.55f, 0.32f, 1}, -180, &GameMenu::Normal},
+        {"btnEndless", "ENDLESS", "no clock - your\nhearts drain instead", {0.3f, 0.68f, 0.55f, 1}, 180, &GameMenu::EndLess},
+    };
+    GameObject* marks[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const Mode& m = modes[i];
+        auto choose = m.choose;
+        // A mode choice starts the game: the choice covers the screen, Play loads the scene.
+        GameObject* button = widgets::Button(c, m.name, {0.5f, 0.5f}, {m.x, -40}, {320, 270}, m.color, "", 0,
+                                             [menu, choose] {
+                                                 if (!menu) return;
+                                                 ((*menu).*choose)();
+                                                 menu->Play();
+                                             });
+        Transform* b = &button->transform();
+        widgets::Label(widgets::Node(b, "title", {0.5f, 1}, {0, -62}, {300, 60}), m.title, 46, Color::White(),
+                       TextAnchor::MiddleCenter);
+        widgets::Label(widgets::Node(b, "blurb", {0.5f, 0}, {0, 82}, {300, 90}), m.blurb, 26, Color::White(),
+                       TextAnchor::MiddleCenter, false);
+        GameObject* mark = widgets::Node(b, "last", {0.5f, 1}, {0, 4}, {190, 40});
+        widgets::Panel(mark, kInk, 20);
+        widgets::Label(widgets::Fill(&mark->transform(), "text"), "CURRENT", 20, kGold, TextAnchor::MiddleCenter);
+        mark->SetActive(false);
+        marks[i] = mark;
+    }
+    engine::Ref<GameObject> panelRef(panel);
+    widgets::Button(c, "btnClose", {1, 1}, {-38, -38}, {64, 64}, kPink, "X", 30, [panelRef] {
+        if (panelRef) panelRef->SetActive(false);
+    });
+    auto* marker = panel->AddComponent<ModeMarker>();
+    marker->normalMark = marks[0];
+    marker->endlessMark = marks[1];
+    panel->SetActive(false);
+    return panel;
+}
+
+}  // namespace
+
+void BuildMenuScene() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().localPosition = {0, 0, -10};
+    cam->AddComponent<engine::Camera>()->orthographicSize = 10;
+    const Vector2 screenCentre{0, 0};
+
+    Backdrop();
+    Walkers();
+    Gate(screenCentre);
+
+    GameObject* music = widgets::Music();
+
+    GameObject* canvas = widgets::Canvas("Canvas", 1);
+    Transform* ui = &canvas->transform();
+    GameObject* menuObject = GameObject::Create("GameMenu", ui);
+    auto* menu = menuObject->AddComponent<GameMenu>();
+    engine::Ref<GameMenu> menuRef(menu);
+
+    Title(ui);
+    // Play asks for the mode first; the mode panel is built last, so it opens over the rest.
+    GameObject* play = widgets::Button(ui, "btnPlay", {0, 0.5f}, {330, 40}, {380, 124}, kPink, "PLAY", 60, nullptr);
+    widgets::Button(ui, "btnTutorial", {0, 0.5f}, {330, -82}, {320, 78}, {0.3f, 0.6f, 0.95f, 1}, "TUTORIAL", 32,
+                    [menuRef] {
+                        if (menuRef) menuRef->Tutorial();
+                    });
+    widgets::Button(ui, "btnMoreGame", {0, 0.5f}, {330, -180}, {320, 66}, {0.55f, 0.45f, 0.85f, 1}, "MORE GAMES", 28,
+                    [menuRef] {
+                        if (menuRef) menuRef->MoreGame();
+                    });
+    GameObject* rows = RankPanel(ui);
+
+    // The mute button's image is the state: white while sound is on, half transparent when muted.
+    GameObject* mute = widgets::Node(ui, "btnMute", {1, 1}, {-62, -62}, {88, 88});
+    auto* muteImage = mute->AddComponent<engine::Image>();
+    muteImage->sprite = art::Circle(128);
+    muteImage->color = {1, 1, 1, 1};
+    mute->AddComponent<engine::Button>()->AddListener([menuRef] {
+        if (menuRef) menuRef->Mute();
+    });
+    auto* note = widgets::Label(widgets::Fill(&mute->transform(), "note"), "\u266A", 52, kPink, TextAnchor::MiddleCenter);
+    note->outline = Color::Clear();
+
+    GameObject* modeGame = ModePanel(ui, menuRef);
+    play->GetComponent<engine::Button>()->AddListener([modeRef = engine::Ref<GameObject>(modeGame)] {
+        if (modeRef) modeRef->SetActive(true);
+    });
+    GameObject* cover = widgets::BlackCover(ui, "BgBlack");
+
+    menu->BgMusic = music;
+    menu->btnMute = mute;
+    menu->modeGame = modeGame;
+    menu->BgBlack = cover;
+    menu->lstRank = rows;
+}
+
+}  // namespace game

@@ -1,0 +1,186 @@
+#include "game/scenes/Schoolyard.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/object/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UI.h"
+#include "game/art/Shapes.h"
+#include "game/scenes/MenuTunes.h"
+#include "game/classroom/Move.h"
+#include "game/frontend/BackToMenu.h"
+#include "game/frontend/btn_sound.h"
+#include "game/frontend/chaynhac_button.h"
+#include "game/frontend/dont_destroy.h"
+#include "game/frontend/dungnhac.h"
+#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Scenery.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::TextAnchor;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+using scenery::Shape;
+
+constexpr float kMarkerX = 15.5f;  // the walkers turn here, just inside the view's edges
+constexpr Color kGold{1, 0.82f, 0.3f, 1};
+
+void Yard() {
+    GameObject* yard = GameObject::Create("santruong");
+    Transform* t = &yard->transform();
+    scenery::Sky(t, {-24, -10, 48, 20}, {0.36f, 0.62f, 0.95f, 1}, {0.8f, 0.92f, 1, 1});
+    scenery::Sun(t, {13, 7, 4}, 1.1f);
+    scenery::Cloud(t, {-9, 7.5f, 4}, 1.0f);
+    scenery::Cloud(t, {4, 8.4f, 4}, 0.7f);
+    scenery::SchoolFront(t, {-2, -4.2f, 3}, 30, 8.2f, 3);
+    scenery::Tree(t, {-17, -4, 2}, 1.3f);
+    scenery::Tree(t, {17.5f, -4.2f, 2}, 1.2f);
+    // The yard itself: paving with a painted court, and a strip of lawn at the front.
+    scenery::Paint(scenery::Piece(t, "san", {0, -7.1f, 1}), Shape::Box, {48, 5.8f}, {0.82f, 0.78f, 0.72f, 1},
+                   "Background", 4);
+    scenery::Paint(scenery::Piece(t, "vach", {0, -6.3f, 1}), Shape::Box, {26, 0.15f}, {1, 1, 1, 0.8f}, "Background", 5);
+    scenery::Paint(scenery::Piece(t, "vong_giua", {0, -6.3f, 1}), Shape::Circle, {4.5f, 1.6f}, {1, 1, 1, 0.5f},
+                   "Background", 5);
+    scenery::Paint(scenery::Piece(t, "co", {0, -9.6f, 1}), Shape::Box, {48, 1.6f}, {0.45f, 0.74f, 0.38f, 1},
+                   "Background", 6);
+}
+
+// The markers the walkers turn at; tall enough for every lane of the yard.
+void Markers() {
+    for (const char* name : {"left", "right"}) {
+        GameObject* marker = GameObject::Create(name);
+        marker->transform().localPosition = {name[0] == 'l' ? -kMarkerX : kMarkerX, -6, 2};
+        auto* trigger = marker->AddComponent<engine::BoxCollider2D>();
+        trigger->isTrigger = true;
+        trigger->size = {0.6f, 8};
+    }
+}
+
+// A student crossing the yard: `Move` sits on the feet, whose trigger meets the markers, and walks
+// the whole figure.
+void Walker(const std::string& name, float x, float lane, float facing, float speed, const scenery::FigureLook& look) {
+    GameObject* figure = scenery::Figure(name, nullptr, {x, lane, 0}, look, facing);
+    GameObject* feet = scenery::Piece(&figure->transform(), "buoc", {0, look.height * 0.15f, 0});
+    auto* trigger = feet->AddComponent<engine::BoxCollider2D>();
+    trigger->isTrigger = true;
+    trigger->size = {0.6f, look.height * 0.3f};
+    feet->AddComponent<engine::Animator>()->AddState("dicham", 0.8f, true);
+    auto* move = feet->AddComponent<Move>();
+    move->speed = speed;
+    move->Player = figure;
+}
+
+void Walkers() {
+    Walker("hocsinh_1", -8, -6.2f, 1, 3, {{0.25f, 0.68f, 0.72f, 1}, {0.3f, 0.2f, 0.15f, 1}, {0.98f, 0.82f, 0.68f, 1}, 3.0f, false});
+    Walker("hocsinh_2", 6, -5.4f, -1, 2.2f, {{0.85f, 0.3f, 0.55f, 1}, {0.45f, 0.25f, 0.1f, 1}, {0.96f, 0.8f, 0.66f, 1}, 2.8f, true});
+    Walker("hocsinh_3", 0, -7.4f, 1, 4, {{0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.1f, 0.12f, 1}, {0.85f, 0.66f, 0.5f, 1}, 3.2f, false});
+    Walker("hocsinh_4", 11, -6.8f, -1, 2.6f, {{0.55f, 0.45f, 0.85f, 1}, {0.6f, 0.35f, 0.15f, 1}, {0.98f, 0.84f, 0.7f, 1}, 2.9f, true});
+}
+
+// The school bell on its post: a press rings "nutnhac".
+GameObject* Bell() {
+    GameObject* post = GameObject::Create("cot_chuong");
+    post->transform().localPosition = {-12.5f, -3.6f, 1};
+    scenery::Paint(scenery::Piece(&post->transform(), "cot", {0, 2, 0}), Shape::Round, {0.35f, 4}, {0.45f, 0.3f, 0.25f, 1},
+                   "Default", 0);
+    GameObject* bell = scenery::Piece(&post->transform(), "chuong", {0, 4.3f, -0.5f});
+    scenery::Paint(bell, Shape::Round, {1.6f, 1.5f}, kGold, "Default", 2);
+    scenery::Paint(scenery::Piece(&bell->transform(), "vanh", {0, -0.75f, 0}), Shape::Round, {2.0f, 0.35f},
+                   {0.85f, 0.6f, 0.2f, 1}, "Default", 3);
+    bell->AddComponent<engine::BoxCollider2D>()->size = {2.2f, 2.2f};
+    bell->AddComponent<chaynhac_button>();
+    GameObject* ring = GameObject::Create("nutnhac");
+    ring->AddComponent<engine::AudioSource>()->clip = tunes::SchoolBell();
+    return bell;
+}
+
+// The loudspeaker on the wall: a press stops the music.
+GameObject* Speaker() {
+    GameObject* speaker = GameObject::Create("loa");
+    speaker->transform().localPosition = {9.5f, 2.2f, 0.5f};
+    scenery::Paint(speaker, Shape::Round, {1.8f, 1.8f}, {0.3f, 0.3f, 0.36f, 1}, "Default", 2);
+    scenery::Paint(scenery::Piece(&speaker->transform(), "mang", {0, 0, -0.01f}), Shape::Circle, {1.2f, 1.2f},
+                   {0.75f, 0.75f, 0.8f, 1}, "Default", 3);
+    scenery::Paint(scenery::Piece(&speaker->transform(), "tam", {0, 0, -0.02f}), Shape::Circle, {0.45f, 0.45f},
+                   {0.3f, 0.3f, 0.36f, 1}, "Default", 4);
+    speaker->AddComponent<engine::BoxCollider2D>()->size = {2, 2};
+    speaker->AddComponent<dungnhac>();
+    return speaker;
+}
+
+// The crown on its stand, fadable, carrying the crown component.
+void Crown() {
+    GameObject* stand = GameObject::Create("be_vuong_mien");
+    stand->transform().localPosition = {13.2f, -6.2f, 1};
+    scenery::Paint(scenery::Piece(&stand->transform(), "be", {0, 1, 0}), Shape::Round, {2.2f, 2}, {0.7f, 0.62f, 0.75f, 1},
+                   "Default", 0);
+    GameObject* crown = scenery::Piece(&stand->transform(), "crown", {0, 2.6f, 0});
+    auto* look = scenery::Paint(crown, Shape::Box, {2.0f, 2.0f}, kGold, "Default", 2);
+    look->sprite = art::Crown(96, {2.0f, 2.0f});
+    crown->AddComponent<dont_destroy>();
+}
+
+void Ui(Vector2 screenCentre, GameObject* bell, GameObject* speaker) {
+    GameObject* canvas = widgets::Canvas("Canvas", 1);
+    Transform* ui = &canvas->transform();
+    GameObject* title = widgets::Node(ui, "title", {0.5f, 1}, {0, -56}, {800, 80});
+    auto* big = widgets::Label(title, "SCHOOLYARD", 64, {1, 0.92f, 0.5f, 1}, TextAnchor::MiddleCenter);
+    big->outline = {0.45f, 0.12f, 0.35f, 1};
+    widgets::Label(widgets::Node(ui, "subtitle", {0.5f, 1}, {0, -110}, {900, 36}),
+                   "Break time! Ring the bell, or silence the loudspeaker", 26, Color::White(),
+                   TextAnchor::MiddleCenter);
+
+    GameObject* home = GameObject::Create("BackToMenu", ui);
+    auto* back = home->AddComponent<BackToMenu>();
+    engine::Ref<BackToMenu> backRef(back);
+    widgets::Button(ui, "btnHome", {0, 1}, {110, -56}, {180, 70}, {1, 0.42f, 0.58f, 1}, "MENU", 30, [backRef] {
+        if (backRef) backRef->Home();
+    });
+
+    GameObject* sound = widgets::Node(ui, "btnSound", {1, 1}, {-52, -52}, {76, 76});
+    auto* image = sound->AddComponent<engine::Image>();
+    image->sprite = art::Circle(128);
+    engine::Ref<btn_sound> toggle(sound->AddComponent<btn_sound>());
+    sound->AddComponent<engine::Button>()->AddListener([toggle] {
+        if (toggle) toggle->SetSound();
+    });
+    auto* note = widgets::Label(widgets::Fill(&sound->transform(), "note"), "\u266A", 44, {1, 0.42f, 0.58f, 1},
+                                TextAnchor::MiddleCenter);
+    note->outline = Color::Clear();
+
+    widgets::PinnedLabel(bell, screenCentre, {0, 1.7f}, {200, 36}, "Ring me!", 24, Color::White());
+    widgets::PinnedLabel(speaker, screenCentre, {0, 1.6f}, {260, 36}, "Music off", 24, Color::White());
+
+    back->BgBlack = widgets::BlackCover(ui, "BgBlack");
+}
+
+}  // namespace
+
+void BuildSchoolyard() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().localPosition = {0, 0, -10};
+    cam->AddComponent<engine::Camera>()->orthographicSize = 10;
+
+    // The gate carries the menu's music in; a yard opened on its own starts the tune itself.
+    widgets::MusicOrCarried();
+    Yard();
+    Markers();
+    Walkers();
+    GameObject* bell = Bell();
+    GameObject* speaker = Speaker();
+    Crown();
+    Ui({0, 0}, bell, speaker);
+}
+
+}  // namespace game

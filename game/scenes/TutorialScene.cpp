@@ -1,0 +1,200 @@
+#include "game/scenes/TutorialScene.h"
+
+#include <string>
+
+#include "engine/object/GameObject.h"
+#include "engine/object/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UI.h"
+#include "game/art/Shapes.h"
+#include "game/charm/enemy.h"
+#include "game/charm/time_click.h"
+#include "game/frontend/btn_sound.h"
+#include "game/scenes/Classroom.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/Hearts.h"
+#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Scenery.h"
+#include "game/tutorial/HandHint.h"
+#include "game/tutorial/LetGo.h"
+#include "game/tutorial/Tutorial1.h"
+#include "game/tutorial/TutorialManager.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::TextAnchor;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+using scenery::Shape;
+
+// The walk from the start (x -6) to the spot takes about a second; the two hearts lie just past it,
+// the boys and the rivals a little further on, where the camera shows them together.
+constexpr float kSpotX = 6;
+constexpr float kHeartXs[] = {12, 16};
+constexpr float kPickupY = 0.8f;
+constexpr float kBoyXs[] = {24, 36};
+constexpr float kGirlXs[] = {28, 40};
+constexpr float kFloorTop = kCorridorY - 2;
+// The let-go button rides on the camera below the character, in front of everything that takes
+// presses (the camera sits at z -10).
+constexpr Vector3 kLetGoAt{0, -5.2f, 9.5f};
+constexpr Vector2 kLetGoSize{7, 2};
+constexpr Color kInk{0.2f, 0.1f, 0.28f, 1};
+
+GameObject* Spot(Transform* floor) {
+    GameObject* spot = GameObject::Create("diem_danh_dau", floor);
+    spot->transform().localPosition = {kSpotX, kCorridorY, 0};
+    // A glowing mark on the floor with a star over it.
+    scenery::Paint(scenery::Piece(&spot->transform(), "vong", {0, kFloorTop - kCorridorY + 0.1f, 0.2f}), Shape::Circle,
+                   {4.2f, 1.1f}, {1, 0.85f, 0.3f, 0.55f}, "Default", 5);
+    scenery::Paint(scenery::Piece(&spot->transform(), "sao", {0, kFloorTop - kCorridorY + 0.9f, 0.2f}), Shape::Star,
+                   {1.2f, 1.2f}, {1, 0.85f, 0.3f, 1}, "Default", 6);
+    auto* trigger = spot->AddComponent<engine::BoxCollider2D>();
+    trigger->isTrigger = true;
+    trigger->size = {1.5f, 4};
+    spot->AddComponent<Tutorial1>();
+    return spot;
+}
+
+// The pointing hand over the spot, with the first instruction at the top of the screen; both go
+// when the character reaches the spot.
+GameObject* Hand(Transform* floor) {
+    GameObject* hand = GameObject::Create("hand", floor);
+    hand->transform().localPosition = {kSpotX, kCorridorY + 1.2f, 0.2f};
+    GameObject* picture = scenery::Piece(&hand->transform(), "ngon_tay");
+    picture->transform().localRotation = 180;  // the finger points down at the spot
+    auto* outline = scenery::Paint(scenery::Piece(&picture->transform(), "vien"), Shape::Box, {3.4f, 3.4f}, kInk, "4", 0);
+    outline->sprite = art::Hand(128, {3.4f, 3.4f});
+    auto* fill = scenery::Paint(picture, Shape::Box, {3.0f, 3.0f}, {1, 0.93f, 0.85f, 1}, "4", 1);
+    fill->sprite = art::Hand(128, {3.0f, 3.0f});
+    hand->AddComponent<HandHint>();
+
+    GameObject* canvas = widgets::Canvas("hand_hint", 0, &hand->transform());
+    GameObject* card = widgets::Node(&canvas->transform(), "card", {0.5f, 1}, {0, -178}, {720, 64});
+    widgets::Panel(card, {0.13f, 0.1f, 0.24f, 0.78f}, 30);
+    widgets::Label(widgets::Fill(&card->transform(), "text"), "Hold the screen to walk to the star", 32,
+                   Color::White(), TextAnchor::MiddleCenter);
+    return hand;
+}
+
+GameObject* Hint(Transform* canvas, const std::string& name, const std::string& text) {
+    GameObject* hint = widgets::Node(canvas, name, {0.5f, 1}, {0, -178}, {860, 64});
+    widgets::Panel(hint, {0.13f, 0.1f, 0.24f, 0.78f}, 30);
+    widgets::Label(widgets::Fill(&hint->transform(), "text"), text, 30, Color::White(), TextAnchor::MiddleCenter);
+    hint->SetActive(false);
+    return hint;
+}
+
+// A student whose charm zone carries the charm target and its meter. The game's student template
+// may already bring them; whatever it lacks is added, so each copy a spawner makes can be charmed.
+engine::Prefab CharmableStudent(const std::string& name, WalkerLook look) {
+    engine::Prefab student = StudentPrefab(name, look);
+    return {name, [student] {
+                GameObject* root = student.build();
+                if (Transform* zone = root->transform().Find("vung_quyenru")) {
+                    if (!zone->gameObject().GetComponent<enemy>()) zone->gameObject().AddComponent<enemy>()->pref = FollowerPrefab();
+                    if (Transform* meter = zone->Find("set/quyenru"))
+                        if (!meter->gameObject().GetComponent<time_click>()) meter->gameObject().AddComponent<time_click>();
+                }
+                return root;
+            }};
+}
+
+// A group of walkers under spawners, hidden until its stage.
+GameObject* Group(Transform* floor, const std::string& name, const float (&xs)[2], bool rivals) {
+    GameObject* group = GameObject::Create(name, floor);
+    int n = 0;
+    for (float x : xs) {
+        const std::string who = (rivals ? "girl_" : "boy_") + std::to_string(++n);
+        const WalkerLook look{2, n % 2 ? -1.f : 1.f};
+        BuildSpawner("spawn_" + who, rivals ? RivalPrefab(who, look) : CharmableStudent(who, look), &group->transform(),
+                     {x, kCorridorY, 0});
+    }
+    group->SetActive(false);
+    return group;
+}
+
+// The tutorial lays its own hearts: the game's floor-one pick-ups go, two wait just past the spot.
+void Pickups(Transform* floor) {
+    for (Transform* child : std::vector<Transform*>(floor->children())) {
+        GameObject& go = child->gameObject();
+        if (go.CompareTag("tim") || go.CompareTag("suppertim")) {
+            go.SetActive(false);
+            engine::Destroy(&go);
+        }
+    }
+    for (float x : kHeartXs) BuildHeartPickup(floor, {x, kCorridorY + kPickupY, 0}, false);
+}
+
+GameObject* LetGoButton(GameObject* cam, const engine::Ref<TutorialManager>& manager, GameObject* cover) {
+    GameObject* button = GameObject::Create("btnLetGo", &cam->transform());
+    button->transform().localPosition = kLetGoAt;
+    scenery::Paint(scenery::Piece(&button->transform(), "vien", {0, -0.18f, 0}), Shape::Round, kLetGoSize,
+                   {0.65f, 0.2f, 0.35f, 1}, "Foreground", 5);
+    scenery::Paint(button, Shape::Round, kLetGoSize, {1, 0.42f, 0.58f, 1}, "Foreground", 6);
+    button->AddComponent<engine::BoxCollider2D>()->size = kLetGoSize;
+    auto* letGo = button->AddComponent<LetGo>();
+    letGo->Bg_black = cover;
+    letGo->tutorialManager = manager;
+    const Vector3 camAt = cam->transform().position();
+    widgets::PinnedLabel(button, camAt.xy(), {0, 0}, {380, 70}, "LET'S GO!", 44, Color::White());
+    widgets::PinnedLabel(button, camAt.xy(), {0, 1.9f}, {760, 50}, "You won the boy! Now the real school awaits", 30,
+                         {1, 0.92f, 0.5f, 1});
+    button->SetActive(false);
+    return button;
+}
+
+GameObject* SoundButton(Transform* canvas) {
+    GameObject* sound = widgets::Node(canvas, "btnSound", {1, 1}, {-52, -52}, {76, 76});
+    auto* image = sound->AddComponent<engine::Image>();
+    image->sprite = art::Circle(128);
+    auto* toggle = sound->AddComponent<btn_sound>();
+    engine::Ref<btn_sound> ref(toggle);
+    sound->AddComponent<engine::Button>()->AddListener([ref] {
+        if (ref) ref->SetSound();
+    });
+    auto* note = widgets::Label(widgets::Fill(&sound->transform(), "note"), "\u266A", 44, {1, 0.42f, 0.58f, 1},
+                                TextAnchor::MiddleCenter);
+    note->outline = Color::Clear();
+    return sound;
+}
+
+}  // namespace
+
+void BuildTutorialScene() {
+    // The music comes from the menu; a tutorial opened on its own starts the same tune.
+    GameObject* music = widgets::MusicOrCarried();
+
+    GameScene scene;
+    BuildCorridor(scene);
+    BuildPlayer(scene);
+    BuildCamera(scene);
+    BuildHud(scene);
+    BuildHearts(scene);
+    Transform* floor = &scene.floor1->transform();
+    Pickups(floor);
+
+    GameObject* managerObject = GameObject::Create("TutorialManager");
+    auto* manager = managerObject->AddComponent<TutorialManager>();
+    manager->nhacnen = music;
+    manager->hand = Hand(floor);
+    Spot(floor);
+    manager->boys = Group(floor, "boys", kBoyXs, false);
+    manager->girls = Group(floor, "girls", kGirlXs, true);
+
+    Transform* ui = &scene.canvas->transform();
+    manager->txtTabHead = Hint(ui, "txtTabHead", "Collect the hearts: ten \u2665 start the boost!");
+    manager->txtTabClick = Hint(ui, "txtTabClick", "Rivals! Press and hold a boy, then tap fast to win him");
+    SoundButton(ui);
+    GameObject* cover = widgets::BlackCover(ui, "Bg_black");
+    manager->Bg_black = cover;
+    manager->btnLetGo = LetGoButton(scene.camera, manager, cover);
+}
+
+}  // namespace game

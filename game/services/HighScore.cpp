@@ -1,0 +1,74 @@
+#include "game/services/HighScore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/services/Database.h"
+
+namespace game {
+
+namespace {
+
+// A score must be a whole number that fits the 32-bit field; anything else keeps the default.
+std::optional<int> ScoreOf(const nlohmann::json& v) {
+    constexpr auto lo = static_cast<double>(std::numeric_limits<int>::min());
+    constexpr auto hi = static_cast<double>(std::numeric_limits<int>::max());
+    if (v.is_number_integer() || v.is_number_unsigned()) {
+        if (v.is_number_unsigned()) {
+            auto u = v.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+            return static_cast<int>(u);
+        }
+        auto i = v.get<std::int64_t>();
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(i);
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && d >= lo && d <= hi) return static_cast<int>(d);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+nlohmann::ordered_json HighScore::ToJsonValue() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["username"] = username;
+    j["score"] = score;
+    return j;
+}
+
+std::string HighScore::ToJson() const {
+    // A typed name may hold broken UTF-8; it is stored with replacement characters, never thrown on.
+    return ToJsonValue().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<HighScore> HighScore::Parse(const std::string& text) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return FromJson(value);
+}
+
+std::optional<HighScore> HighScore::FromJson(const nlohmann::json& value) {
+    if (!value.is_object()) return std::nullopt;
+    HighScore entry;
+    if (auto it = value.find("username"); it != value.end() && it->is_string()) entry.username = it->get<std::string>();
+    if (auto it = value.find("score"); it != value.end())
+        if (auto s = ScoreOf(*it)) entry.score = *s;
+    return entry;
+}
+
+void OrderBoard(std::vector<HighScore>& board) {
+    std::stable_sort(board.begin(), board.end(), [](const HighScore& a, const HighScore& b) { return a.score > b.score; });
+}
+
+std::vector<HighScore> BoardFromSnapshot(const engine::DataSnapshot& snapshot) {
+    std::vector<HighScore> board;
+    for (const engine::DataSnapshot& child : snapshot.children())
+        if (auto entry = HighScore::FromJson(child.value())) board.push_back(std::move(*entry));
+    return board;
+}
+
+}  // namespace game

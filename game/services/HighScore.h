@@ -1,0 +1,37 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class DataSnapshot;
+}
+
+namespace game {
+
+// One leaderboard entry. Stored and sent as the compact JSON object with the two fields in this
+// order, {"username":"new user","score":0}.
+struct HighScore {
+    std::string username;
+    int score = 0;
+
+    std::string ToJson() const;
+    nlohmann::ordered_json ToJsonValue() const;
+    // Fields are taken by name in any order, others are ignored, and a missing or mistyped field
+    // keeps its value from a new record. Anything that is not a JSON object gives nothing.
+    static std::optional<HighScore> Parse(const std::string& text);
+    static std::optional<HighScore> FromJson(const nlohmann::json& value);
+
+    bool operator==(const HighScore&) const = default;
+};
+
+// Highest score first; equal scores keep their order in the list.
+void OrderBoard(std::vector<HighScore>& board);
+
+// The entries under a board's snapshot, in the database's order; a child that is not an entry is
+// left out.
+std::vector<HighScore> BoardFromSnapshot(const engine::DataSnapshot& snapshot);
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#include "game/services/SNSShare.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/World.h"
+#include "engine/render/Capture.h"
+#include "engine/services/Share.h"
+#include "engine/store/Directories.h"
+
+namespace game {
+
+namespace {
+
+bool WriteAll(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+void SNSShare::Start() {
+    if (instance && instance.get() != this) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    engine::DontDestroyOnLoad(&gameObject());
+}
+
+void SNSShare::TakePhotoShare(const std::string& txt) {
+    SNSShare* self = instance.get();
+    if (!self) return;
+    // Headless runs draw only the frames somebody reads; this one will be.
+    engine::Capture::RequestFrame();
+    self->StartRoutine(self->TakeSSAndShare(txt));
+}
+
+void SNSShare::Share(const std::string& txt) { engine::Share::Open(kTextSubject, txt); }
+
+engine::Routine SNSShare::TakeSSAndShare(std::string txt) {
+    co_await engine::Wait::EndOfFrame();
+
+    std::vector<std::uint8_t> image;
+    int width = 0, height = 0;
+    const std::filesystem::path path = engine::Directories::Cache() / kFileName;
+    bool saved = false;
+    if (!engine::Capture::ReadFrame(image, width, height)) {
+        engine::Debug::Log("share: no frame to capture");
+    } else {
+        const std::vector<std::uint8_t> png = engine::Capture::EncodePng(image, width, height);
+        if (png.empty()) engine::Debug::Log("share: the frame could not be encoded");
+        else if (!WriteAll(path, png)) engine::Debug::Log("share: cannot write " + path.string());
+        else saved = true;
+    }
+    // The screen-sized image is not kept past the share.
+    std::vector<std::uint8_t>().swap(image);
+
+    // Without a fresh picture the text still goes out; an older file would show the wrong game.
+    engine::Share::Open(kPhotoSubject, txt, saved ? path.string() : std::string());
+}
+
+}  // namespace game

@@ -1,0 +1,250 @@
+// The charm gesture: presses, holds, releases and rivals joining, driven by real pointer presses.
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/charm/tia_set.h"
+#include "tests/game/CharmTestScene.h"
+
+namespace {
+
+using charmtest::CharmScene;
+using engine::GameObject;
+using engine::Vector3;
+
+class CharmTest : public CharmScene {
+protected:
+    void SetUp() override {
+        CharmScene::SetUp();
+        Build();
+    }
+    static bool Won(GameObject* carrier) { return !Part(carrier, "vung_quyenru/set")->activeSelf(); }
+    static bool Walks(GameObject* carrier) { return carrier->GetComponent<game::dichuyen>()->kt_dichuyen; }
+    static bool Animated(GameObject* go) { return go->GetComponent<engine::Animator>()->enabled(); }
+};
+
+TEST_F(CharmTest, HoldingATargetWithNoRivalOnScreenWinsItAfterOneSecond) {
+    GameObject* s = Student("hocsinh", 6);
+    Press(s);
+    // The hold freezes the carrier and the player and shows the beam, the glows and the heart.
+    EXPECT_TRUE(game::lentim::kiemtra_scale_traitim);
+    EXPECT_FALSE(game::click::canMove);
+    EXPECT_FALSE(Walks(s));
+    EXPECT_FALSE(Animated(s));
+    EXPECT_FALSE(game::enemy::xxx);
+    EXPECT_TRUE(Part(nv, "toe_hong")->activeSelf());
+    EXPECT_TRUE(Part(s, "vung_quyenru/set/set_hong")->activeSelf());
+    EXPECT_TRUE(Part(s, "vung_quyenru/set/tim")->activeSelf());
+    EXPECT_TRUE(Part(nv, "line")->GetComponent<engine::AudioSource>()->isPlaying());
+    EXPECT_EQ(nv->transform().localScale.x, 1);  // turned toward the target on its right
+
+    const double held = RunUntil([&] { return Won(s); }, 2) + charmtest::kDt;  // the press frame counts
+    EXPECT_NEAR(held, 1.0, 1.5 * charmtest::kDt);
+    EXPECT_TRUE(game::click::canMove);
+    EXPECT_FALSE(Part(nv, "toe_hong")->activeSelf());
+    // The heart above the target filled to just past 0.55 over the second.
+    EXPECT_NEAR(Target(s)->scale_new, 0.55f, 0.01f);
+}
+
+TEST_F(CharmTest, AReleasedHoldKeepsItsSecondsForTheNextTargetAndTheStudentWalksOn) {
+    GameObject* a = Student("hocsinh_a", 6, 2);
+    GameObject* b = MaleTeacher(-8);
+    Press(a);
+    RunFor(0.6 - charmtest::kDt);
+    Release();
+    EXPECT_FALSE(Won(a));
+    EXPECT_TRUE(game::click::canMove);
+    EXPECT_FALSE(game::lentim::kiemtra_scale_traitim);
+    EXPECT_TRUE(Walks(a));
+    EXPECT_TRUE(Animated(a));
+    EXPECT_FALSE(Part(a, "vung_quyenru/set/tim")->activeSelf());
+    EXPECT_EQ(Part(nv, "line")->GetComponent<engine::LineRenderer>()->points[0],
+              Part(nv, "line")->GetComponent<engine::LineRenderer>()->points[1]);
+    // The heart keeps the height it reached.
+    const float fill = Target(a)->scale_new;
+    EXPECT_GT(fill, 0.3f);
+    EXPECT_EQ(Part(a, "vung_quyenru/set/tim/day")->transform().localScale.y, fill);
+
+    // Any other target needs only the rest: about 0.4 s.
+    Press(b);
+    EXPECT_EQ(nv->transform().localScale.x, -1);  // the teacher stands to the left
+    const double held = RunUntil([&] { return Won(b); }, 2) + charmtest::kDt;
+    EXPECT_NEAR(held, 0.4, 2 * charmtest::kDt);
+}
+
+TEST_F(CharmTest, ReleasingTheMaleTeacherLeavesHimStanding) {
+    GameObject* him = MaleTeacher(6);
+    auto* teacher = him->GetComponent<game::thaygiao>();
+    EXPECT_TRUE(teacher->kt_dichuyen);
+    Press(him);
+    EXPECT_FALSE(teacher->kt_dichuyen);
+    Release();
+    EXPECT_FALSE(teacher->kt_dichuyen);
+    EXPECT_FALSE(Animated(him));  // he keeps the pose he was stopped in
+    EXPECT_TRUE(game::click::canMove);
+}
+
+// A press that cannot start a flirt: it starts nothing, and with no flirt going on the character
+// only looks toward the press point.
+struct Refusal {
+    const char* why;
+    void (*arrange)();  // the state as the game leaves it
+    bool looks;         // false: the automatic walk plays its own animation in the same frame
+};
+
+class CharmRefusalTest : public CharmTest, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(CharmRefusalTest, StartsNothing) {
+    GameObject* s = Student("hocsinh", 6);
+    GetParam().arrange();
+    const bool canMove = game::click::canMove;
+    Press(s);
+    EXPECT_FALSE(game::lentim::kiemtra_scale_traitim) << GetParam().why;
+    EXPECT_FALSE(Target(s)->kiemtra_thoigian_click);
+    EXPECT_EQ(game::click::canMove, canMove);
+    EXPECT_TRUE(Walks(s));
+    EXPECT_FALSE(Part(s, "vung_quyenru/set/set_hong")->activeSelf());
+    // Facing the press point, with the head turned by its height (the zone's centre is at y 0).
+    EXPECT_EQ(nv->transform().localScale.x, 1);
+    if (GetParam().looks) {
+        EXPECT_EQ(BodyState(), "quay_trai");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, CharmRefusalTest,
+    testing::Values(Refusal{"a contest elsewhere",
+                            [] {
+                                game::enemy::xxx = true;
+                                game::click::canMove = false;
+                            },
+                            true},
+                    Refusal{"down after a lost contest",
+                            [] {
+                                game::enemy::nvLose = true;
+                                game::click::nv_chet = true;
+                            },
+                            true},
+                    Refusal{"struck by the female teacher",
+                            [] {
+                                game::lentim::instance->isHit = true;
+                                game::click::nv_chet = true;
+                                game::click::canMove = false;
+                            },
+                            true},
+                    Refusal{"walking to a stair",
+                            [] {
+                                game::click::auto_ = true;
+                                game::click::canMove = false;
+                                game::click::endPoint = {30, 0, 0};
+                            },
+                            false}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* c = info.param.why; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
+
+TEST_F(CharmTest, ARefusedPressTurnsTheHeadByThePointsHeight) {
+    GameObject* s = Student("hocsinh", -6);
+    s->transform().SetPosition({-6, -1, 0});  // its zone then reaches from y -3.2 to 1.2
+    game::enemy::xxx = true;                  // a contest elsewhere
+    game::click::canMove = false;
+    const struct {
+        float y;
+        const char* state;
+    } cases[] = {{0.5f, "quay_trai"}, {-0.99f, "quay_trai"}, {-1.f, "quay_phai"},  {-1.5f, "giua"},
+                 {-2.49f, "giua"},    {-2.5f, "quay_phai"},  {-3.f, "quay_phai"}};
+    for (const auto& c : cases) {
+        Press(s, c.y + 1);
+        EXPECT_EQ(BodyState(), c.state) << "y " << c.y;
+        EXPECT_EQ(nv->transform().localScale.x, -1);  // the point lies left of the character
+        Release();
+    }
+}
+
+TEST_F(CharmTest, TwoRivalsOnScreenJoinAndTheOneOffScreenIsLeftAlone) {
+    GameObject* s = Student("hocsinh", 4);
+    GameObject* near1 = Rival("girl_a", 10, 2);
+    GameObject* near2 = Rival("girl_b", -10, 2);
+    GameObject* away = Rival("girl_c", 40, 2);
+    Step();  // the render step has seen who is on screen
+    Press(s);
+    EXPECT_TRUE(game::enemy::xxx);
+    EXPECT_EQ(game::enemy::numChieu, 2);
+    EXPECT_EQ(Target(s)->firstRival(), near1);  // the first of them in the list of rivals
+    EXPECT_FALSE(Target(s)->kiemtra_thoigian_click);
+    for (GameObject* g : {near1, near2}) {
+        EXPECT_EQ(g->GetComponent<game::dichuyen>()->Speed, 0) << g->name;
+        EXPECT_FALSE(Animated(g));
+        EXPECT_TRUE(Part(g, "line1")->GetComponent<game::tia_set>()->chieu);
+        EXPECT_TRUE(Part(g, "line1")->GetComponent<engine::AudioSource>()->isPlaying());
+        EXPECT_TRUE(Part(g, "toe")->activeSelf());
+    }
+    // Each turned toward the target's carrier.
+    EXPECT_EQ(near1->transform().localScale.x, -1);
+    EXPECT_EQ(near2->transform().localScale.x, 1);
+    EXPECT_EQ(away->GetComponent<game::dichuyen>()->Speed, 2);
+    EXPECT_FALSE(Part(away, "line1")->GetComponent<game::tia_set>()->chieu);
+    // The contest shows the yellow glow and the meter instead of the heart.
+    EXPECT_TRUE(Part(s, "vung_quyenru/set/set_vang")->activeSelf());
+    EXPECT_TRUE(Part(s, "vung_quyenru/set/quyenru")->activeSelf());
+    EXPECT_FALSE(Part(s, "vung_quyenru/set/tim")->activeSelf());
+    EXPECT_EQ(Meter(s)->times, 3);
+    EXPECT_TRUE(Meter(s)->im_cum);
+}
+
+TEST_F(CharmTest, LiftingTheFingerDuringAContestChangesNothing) {
+    GameObject* s = Student("hocsinh", 4);
+    Rival("girl", 10);
+    Step();
+    Press(s);
+    const float bar = Bar(s);
+    Release();
+    EXPECT_TRUE(game::enemy::xxx);
+    EXPECT_TRUE(game::lentim::kiemtra_scale_traitim);
+    EXPECT_FALSE(game::click::canMove);
+    EXPECT_EQ(Bar(s), bar);
+    EXPECT_TRUE(Part(s, "vung_quyenru/set/quyenru")->activeSelf());
+}
+
+TEST_F(CharmTest, AContestBrokenOffByAStrikeLeavesItsThreeSecondsForTheNextHold) {
+    GameObject* s = Student("hocsinh", 4);
+    GameObject* rival = Rival("girl", 10);
+    GameObject* other = Student("hocsinh_2", -8);
+    Step();
+    Press(s);
+    Release();
+    ASSERT_TRUE(game::enemy::xxx);
+    // The female teacher walks into the character.
+    GameObject* her = game::BuildFemaleTeacher(nullptr, 0, {-1.5f, 0, 1, false});
+    Step(2);
+    ASSERT_TRUE(hearts->isHit);
+    // Every target breaks off, frame after frame, while the character is struck.
+    EXPECT_FALSE(game::enemy::xxx);
+    EXPECT_FALSE(game::lentim::kiemtra_scale_traitim);
+    EXPECT_FALSE(Part(s, "vung_quyenru/set/quyenru")->activeSelf());
+    EXPECT_EQ(Bar(s), game::time_click::kRestValue);
+    EXPECT_EQ(s->GetComponent<game::dichuyen>()->Speed, game::enemy::kReleasedSpeed);
+    EXPECT_EQ(rival->GetComponent<game::dichuyen>()->Speed, game::enemy::kReleasedSpeed);
+    EXPECT_FALSE(Part(rival, "line1")->GetComponent<game::tia_set>()->chieu);
+    EXPECT_TRUE(rival->activeSelf());
+    EXPECT_FALSE(Target(s)->spent());
+
+    // Standing up again 2 s later; with the rival and the teacher gone the next hold is
+    // uncontested, and it takes the contest's 3 s.
+    her->SetActive(false);
+    rival->SetActive(false);
+    RunFor(2.1);
+    ASSERT_FALSE(hearts->isHit);
+    EXPECT_EQ(Followers(), 0);
+    Press(other);
+    EXPECT_FALSE(game::enemy::xxx);
+    const double held = RunUntil([&] { return !Part(other, "vung_quyenru/set")->activeSelf(); }, 4) + charmtest::kDt;
+    EXPECT_NEAR(held, 3.0, 2 * charmtest::kDt);
+}
+
+}  // namespace

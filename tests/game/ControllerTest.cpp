@@ -1,0 +1,518 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/anim/TweenSystem.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/SceneManager.h"
+#include "engine/object/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/services/Ads.h"
+#include "engine/services/Database.h"
+#include "engine/services/HouseAds.h"
+#include "engine/store/Directories.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/UI.h"
+#include "game/charm/enemy.h"
+#include "game/core/Continue_code.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameState.h"
+#include "game/core/Pause.h"
+#include "game/core/TimePlay.h"
+#include "game/core/click.h"
+#include "game/core/lentim.h"
+#include "game/core/load_diem.h"
+#include "game/core/replay.h"
+#include "game/frontend/GameMenu.h"
+#include "game/scenes/Dialogs.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/Services.h"
+#include "game/services/CallBackCtr.h"
+#include "game/services/FireBaseHighScore.h"
+#include "game/ui/TaskUtil.h"
+#include "support/Fixture.h"
+#include "support/Process.h"
+
+using engine::GameObject;
+using game::GameManager;
+using game::lentim;
+
+namespace {
+
+// ---- the continue board's countdown, on its own ----
+
+class ContinueCountdownTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        game::ResetGameState();
+        engine::Prefs::Open(dir_.path() / "prefs.sqlite3");
+        board = GameObject::Create("continueBoard");
+        GameObject* countdown = GameObject::Create("countdown", &board->transform());
+        countdown->AddComponent<engine::RectTransform>();
+        image = countdown->AddComponent<engine::Image>();
+        image->fillMethod = engine::Image::FillMethod::Radial360;
+        code = countdown->AddComponent<game::Continue_code>();
+        noThanks = GameObject::Create("btnNoThanks", &board->transform());
+        noThanks->SetActive(false);
+        code->objButtonNotks = noThanks;
+        gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
+        gm->continueBoard = board;
+        Step();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::Prefs::Close();
+        game::ResetGameState();
+    }
+    testsupport::TempDir dir_;
+    GameObject* board = nullptr;
+    GameObject* noThanks = nullptr;
+    engine::Image* image = nullptr;
+    game::Continue_code* code = nullptr;
+    GameManager* gm = nullptr;
+};
+
+TEST_F(ContinueCountdownTest, TheNoThanksButtonShowsOnceThreeIsPassedAndTheOfferLapsesAtTen) {
+    // Per frame, whatever the frame's length.
+    float before = code->progress();
+    int frames = 1;  // SetUp's frame counted once
+    while (!noThanks->activeSelf() && frames < 2000) {
+        before = code->progress();
+        Step(1, 1.0 / 30);
+        ++frames;
+        EXPECT_FLOAT_EQ(image->fillAmount, code->progress() / 10);
+    }
+    ASSERT_TRUE(noThanks->activeSelf());
+    EXPECT_GT(code->progress(), 3.f);
+    EXPECT_LE(before, 3.f) << "shown in the very frame the count passed 3";
+    EXPECT_NEAR(frames, 300, 2);
+
+    while (board->activeSelf() && frames < 2000) {
+        Step();
+        ++frames;
+    }
+    EXPECT_FALSE(board->activeSelf()) << "left unanswered, the offer is declined";
+    EXPECT_NEAR(frames, 1000, 3);
+    EXPECT_EQ(LogCount("choi lai game"), 1);
+    EXPECT_EQ(code->progress(), 0.f);
+}
+
+TEST_F(ContinueCountdownTest, TheButtonsStartTheNextOfferFromZero) {
+    Step(120);
+    code->buttonCOntinue();
+    EXPECT_TRUE(Logged("xem video"));
+    EXPECT_FALSE(board->activeSelf()) << "choosing the video hides the board at once";
+    EXPECT_EQ(code->progress(), 0.f);
+    EXPECT_TRUE(Logged("Show reward"));
+
+    board->SetActive(true);
+    Step(50);
+    code->buttoNotks();
+    EXPECT_TRUE(Logged("choi lai game"));
+    EXPECT_FALSE(board->activeSelf());
+    EXPECT_EQ(code->progress(), 0.f);
+}
+
+// ---- the pause and replay buttons, told apart by name ----
+
+class ButtonNamesTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        game::ResetGameState();
+        engine::Prefs::Open(dir_.path() / "prefs.sqlite3");
+        engine::SceneManager::Register(0, "menu", [] { GameObject::Create("menu_root"); });
+        engine::SceneManager::Register(1, "game", [] {
+            GameObject::Create("clock")->AddComponent<game::TimePlay>();
+            GameObject* dialog = GameObject::Create("Dialog_Pause");
+            dialog->SetActive(false);
+            GameObject::Create("GameManager")->AddComponent<GameManager>()->Dialog_Pause = dialog;
+            for (const char* name : {"btnPause", "btnReplay", "btnHome", "btnResume", "btnOther"}) {
+                GameObject* b = GameObject::Create(name);
+                b->AddComponent<engine::BoxCollider2D>();
+                b->AddComponent<game::Pause>()->Dialog_Pause = dialog;
+            }
+            for (const char* name : {"replay", "replay_copy"}) {
+                GameObject* b = GameObject::Create(name);
+                b->AddComponent<engine::BoxCollider2D>();
+                b->AddComponent<game::replay>();
+            }
+        });
+        Load(1);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::Prefs::Close();
+        game::ResetGameState();
+    }
+    testsupport::TempDir dir_;
+    static void Load(int index) {
+        engine::SceneManager::LoadScene(index);
+        engine::SceneManager::ApplyPendingLoad();
+        Step();
+    }
+};
+
+TEST_F(ButtonNamesTest, EachPauseButtonDoesWhatItsNameSays) {
+    struct Case {
+        const char* name;
+        bool dialogBefore;
+        bool dialog, paused, canMove;
+        const char* line;  // "": none
+        bool leaves;
+    } cases[] = {
+        {"btnPause", false, true, true, false, "", false},
+        {"btnResume", true, false, false, true, "", false},
+        {"btnOther", true, true, true, false, "", false},
+        {"btnReplay", true, false, false, true, "replay", true},
+        {"btnHome", true, true, false, true, "home", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Debug::ClearHistory();
+        if (engine::SceneManager::GetActiveScene().buildIndex != 1) Load(1);
+        GameObject* dialog = GameObject::Find("GameManager")->GetComponent<GameManager>()->Dialog_Pause.get();
+        dialog->SetActive(c.dialogBefore);
+        game::TimePlay::instance->isPause = c.dialogBefore;
+        game::click::canMove = !c.dialogBefore;
+        GameObject::Find(c.name)->GetComponent<game::Pause>()->OnMouseDown();
+        EXPECT_EQ(dialog->activeSelf(), c.dialog);
+        EXPECT_EQ(game::TimePlay::instance->isPause, c.paused);
+        EXPECT_EQ(game::click::canMove, c.canMove);
+        if (*c.line) {
+            EXPECT_TRUE(Logged(c.line));
+        }
+        EXPECT_EQ(engine::SceneManager::HasPendingLoad(), c.leaves);
+        Step();
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, c.leaves ? 0 : 1);
+    }
+}
+
+TEST_F(ButtonNamesTest, OnlyTheObjectNamedReplayReplays) {
+    GameObject::Find("replay_copy")->GetComponent<game::replay>()->OnMouseDown();
+    EXPECT_FALSE(Logged("replay"));
+    EXPECT_FALSE(engine::SceneManager::HasPendingLoad());
+    GameObject::Find("replay")->GetComponent<game::replay>()->OnMouseDown();
+    EXPECT_TRUE(Logged("replay"));
+    Step();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 0);
+}
+
+// ---- in the game scene, with the services ----
+
+class ControllerSceneTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        game::ResetGameState();
+        dir_ = std::make_unique<testsupport::TempDir>();
+        engine::Directories::Override(dir_->path());
+        engine::Prefs::Open(dir_->path() / "prefs.sqlite3");
+        engine::DatabaseConfig db;
+        db.dataDir = dir_->path();
+        engine::Database::Configure(db);
+        engine::MobileAds::Reset();
+        engine::AdsConfig ads;
+        ads.latency = 0;
+        ads.fill = VideoFill();
+        engine::HouseAds::SetConfig(ads);
+        engine::InstallInput();
+        engine::InstallPhysics();
+        engine::InstallUI();
+        engine::InstallTweens();
+        game::RegisterScenes();
+        game::CreateServices();
+        engine::SceneManager::LoadScene(1);
+        engine::SceneManager::ApplyPendingLoad();
+        Step(3);  // the ads answer their first loads
+        gm = GameManager::instance.get();
+        ASSERT_NE(gm, nullptr);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::UninstallTweens();
+        engine::UninstallUI();
+        engine::UninstallPhysics();
+        engine::UninstallInput();
+        engine::MobileAds::Reset();
+        engine::Database::Shutdown();
+        engine::MainThread::Drain();
+        engine::Prefs::Close();
+        engine::Directories::ResetOverride();
+        dir_.reset();
+        game::ResetGameState();
+    }
+
+    // Every ad is filled, so a video is ready when the hearts run out.
+    virtual double VideoFill() const { return 1; }
+    static void Click(const std::string& name) {
+        auto at = engine::UI::FindElement(name);
+        ASSERT_TRUE(at.has_value()) << "no active UI element " << name;
+        engine::Input::Queue({engine::InputEvent::Kind::PointerDown, *at});
+        Step();
+        engine::Input::Queue({engine::InputEvent::Kind::PointerUp, *at});
+        Step();
+    }
+    // Frames until `done` holds; the database answers from another thread.
+    static bool FramesUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // A tap on a sprite button of the camera's.
+    static void Tap(GameObject* button) {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->activeInHierarchy());
+        engine::Vector2 c = button->GetComponent<engine::Collider2D>()->worldCenter();
+        engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint({c.x, c.y, 0});
+        engine::Input::Queue({engine::InputEvent::Kind::PointerDown, {s.x, s.y}});
+        Step();
+        engine::Input::Queue({engine::InputEvent::Kind::PointerUp, {s.x, s.y}});
+        Step();
+    }
+    static GameObject* OnCamera(const std::string& path) {
+        engine::Transform* t = engine::Camera::main()->transform().Find(path);
+        return t ? &t->gameObject() : nullptr;
+    }
+    // The hearts run out and the offer is made.
+    void RunOutOfHearts() {
+        lentim::count = -1;
+        Step();
+        ASSERT_TRUE(lentim::instance->isShownContinue);
+    }
+
+    GameManager* gm = nullptr;
+    std::unique_ptr<testsupport::TempDir> dir_;
+};
+
+// No ad is ever filled.
+class NoVideoSceneTest : public ControllerSceneTest {
+protected:
+    double VideoFill() const override { return 0; }
+};
+
+TEST_F(NoVideoSceneTest, WithoutAVideoTheEndScreenFollowsInTheNextFrame) {
+    ASSERT_FALSE(game::CallBackCtr::CanShowReward());
+    lentim::count = -1;
+    Step();
+    EXPECT_FALSE(gm->continueBoard->activeSelf()) << "nothing to offer, nothing shown";
+    EXPECT_TRUE(lentim::instance->isEndGame);
+    EXPECT_FALSE(lentim::instance->isShowingEndgame);
+    Step();
+    EXPECT_TRUE(lentim::instance->isShowingEndgame);
+    EXPECT_TRUE(OnCamera("cheman")->activeSelf());
+}
+
+TEST_F(ControllerSceneTest, AnUnansweredOfferDeclinesAfterTheCountdown) {
+    RunOutOfHearts();
+    ASSERT_TRUE(gm->continueBoard->activeSelf());
+    for (int i = 0; i < 1100 && gm->continueBoard->activeSelf(); ++i) Step();
+    EXPECT_FALSE(gm->continueBoard->activeSelf());
+    EXPECT_TRUE(Logged("choi lai game"));
+    Step(2);
+    EXPECT_TRUE(lentim::instance->isShowingEndgame);
+}
+
+TEST_F(ControllerSceneTest, AWatchedVideoGivesTheGameBack) {
+    const float clock = game::TimePlay::instance->time;
+    RunOutOfHearts();
+    Click(game::kWatchButton);
+    EXPECT_TRUE(Logged("xem video"));
+    EXPECT_TRUE(Logged("Show reward"));
+    EXPECT_FALSE(gm->continueBoard->activeSelf()) << "hidden as soon as the video is chosen";
+    ASSERT_TRUE(engine::HouseAds::isShowingFullScreen());
+    ASSERT_TRUE(engine::HouseAds::Answer("reward"));
+    for (int i = 0; i < 10 && lentim::instance->isShownContinue; ++i) Step();
+    EXPECT_FALSE(lentim::instance->isShownContinue);
+    EXPECT_FALSE(lentim::instance->isEndGame);
+    EXPECT_EQ(lentim::count, 2);
+    EXPECT_GT(game::TimePlay::instance->time, clock + 50);
+    EXPECT_TRUE(lentim::instance->GetComponent<engine::BoxCollider2D>()->enabled());
+    Step(5);
+    EXPECT_FALSE(lentim::instance->isShowingEndgame);
+}
+
+TEST_F(ControllerSceneTest, AVideoClosedEarlyDeclines) {
+    RunOutOfHearts();
+    Click(game::kWatchButton);
+    ASSERT_TRUE(engine::HouseAds::Answer("close"));
+    for (int i = 0; i < 10 && !lentim::instance->isShowingEndgame; ++i) Step();
+    EXPECT_TRUE(lentim::instance->isShowingEndgame);
+    EXPECT_TRUE(OnCamera("cheman")->activeSelf());
+}
+
+TEST_F(ControllerSceneTest, ANoThanksLeavesAShowingHintAndItsKeyUnwritten) {
+    lentim::instance->ShowTextHeart();
+    ASSERT_TRUE(gm->txtHeart->activeSelf());
+    RunOutOfHearts();
+    gm->OnNoThank();
+    RunFor(6);
+    EXPECT_TRUE(gm->txtHeart->activeSelf());
+    EXPECT_FALSE(engine::Prefs::HasKey("txtHeart"));
+}
+
+TEST_F(ControllerSceneTest, PauseStopsOnlyTheClockAndSteering) {
+    // A walker on this floor, and where it is.
+    GameObject* walker = nullptr;
+    for (GameObject* g : engine::GameObject::FindGameObjectsWithTag("girls")) walker = g;
+    ASSERT_NE(walker, nullptr);
+    Tap(OnCamera(game::kPauseButton));
+    ASSERT_TRUE(OnCamera("Dialog_Pause")->activeSelf());
+    EXPECT_TRUE(game::TimePlay::instance->isPause);
+    EXPECT_FALSE(game::click::canMove);
+    const float clock = game::TimePlay::instance->time;
+    const float x = walker->transform().position().x;
+    RunFor(1);
+    EXPECT_EQ(game::TimePlay::instance->time, clock);
+    EXPECT_NE(walker->transform().position().x, x) << "the walkers go on";
+
+    // Resume frees steering even when something else had blocked it.
+    game::click::canMove = false;
+    Tap(OnCamera("Dialog_Pause/btnResume"));
+    EXPECT_FALSE(OnCamera("Dialog_Pause")->activeSelf());
+    EXPECT_FALSE(game::TimePlay::instance->isPause);
+    EXPECT_TRUE(game::click::canMove);
+    RunFor(0.5);
+    EXPECT_LT(game::TimePlay::instance->time, clock);
+}
+
+TEST_F(ControllerSceneTest, EscapePausesAndResumes) {
+    auto key = [](engine::InputEvent::Kind kind) {
+        engine::InputEvent e{kind};
+        e.key = engine::KeyCode::Escape;
+        engine::Input::Queue(e);
+        Step();
+    };
+    key(engine::InputEvent::Kind::KeyDown);
+    key(engine::InputEvent::Kind::KeyUp);
+    EXPECT_TRUE(gm->Dialog_Pause->activeSelf());
+    EXPECT_TRUE(game::TimePlay::instance->isPause);
+    key(engine::InputEvent::Kind::KeyDown);
+    key(engine::InputEvent::Kind::KeyUp);
+    EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
+    EXPECT_FALSE(game::TimePlay::instance->isPause);
+}
+
+TEST_F(ControllerSceneTest, ReplayAndHomePutTheGameStateBackAndOpenTheMenu) {
+    for (const bool home : {false, true}) {
+        SCOPED_TRACE(home ? "Home" : "Replay");
+        if (engine::SceneManager::GetActiveScene().buildIndex != 1) {
+            engine::SceneManager::LoadScene(1);
+            Step(2);
+        }
+        GameManager* controller = GameManager::instance.get();
+        ASSERT_NE(controller, nullptr);
+        // A game that ended with the character down after a lost contest, mid-flirt.
+        game::TimePlay::instance->time = 0;
+        game::TimePlay::instance->isPause = true;
+        lentim::count = -1;
+        lentim::time_scale_traitim = 0.3f;
+        lentim::kiemtra_scale_traitim = true;
+        lentim::instance->isHit = true;
+        lentim::kt_lenthan = true;
+        game::click::canMove = false;
+        game::click::Speed = 7;
+        game::click::nv_chet = true;
+        game::click::auto_ = true;
+        game::load_diem::tongdiem = 999;
+        game::load_diem::highestScore = 5000;
+        game::enemy::xxx = true;
+        game::enemy::nvLose = true;
+        game::GameMenu::modeEndLess = true;
+        // The music carried in from the menu.
+        GameObject* music = GameObject::Find("nhacnen");
+        ASSERT_NE(music, nullptr);
+        engine::DontDestroyOnLoad(music);
+        engine::Ref<GameObject> carried(music);
+
+        if (home) controller->Home();
+        else controller->Replay();
+        EXPECT_TRUE(Logged(home ? "home" : "replay"));
+        EXPECT_EQ(game::TimePlay::instance->time, 180);
+        EXPECT_FALSE(game::TimePlay::instance->isPause);
+        EXPECT_EQ(lentim::count, 3);
+        EXPECT_EQ(lentim::time_scale_traitim, 1);
+        EXPECT_FALSE(lentim::kiemtra_scale_traitim);
+        EXPECT_FALSE(lentim::instance->isHit);
+        EXPECT_TRUE(lentim::kt_lenthan) << "not in the reset";
+        EXPECT_TRUE(game::click::canMove);
+        EXPECT_EQ(game::click::Speed, 0);
+        EXPECT_FALSE(game::click::nv_chet);
+        EXPECT_FALSE(game::click::auto_);
+        EXPECT_EQ(game::load_diem::tongdiem, 0);
+        EXPECT_EQ(game::load_diem::highestScore, 5000) << "not in the reset";
+        EXPECT_FALSE(game::enemy::xxx);
+        EXPECT_FALSE(game::enemy::nvLose);
+        EXPECT_TRUE(game::GameMenu::modeEndLess) << "the mode survives";
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 1) << "the load follows the frame";
+        Step();
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 0);
+        EXPECT_FALSE(carried) << "the carried music went";
+        game::GameMenu::modeEndLess = false;
+        game::lentim::kt_lenthan = false;
+        engine::Debug::ClearHistory();
+    }
+}
+
+TEST_F(ControllerSceneTest, ReplayShowsAReadyInterstitialWithoutWaitingForIt) {
+    RunFor(91);  // the interstitial's pacing
+    ASSERT_TRUE(game::CallBackCtr::CanShowInter());
+    gm->Replay();
+    EXPECT_TRUE(Logged("Show Inter"));
+    Step();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 0);
+}
+
+TEST_F(NoVideoSceneTest, AnEmptyNameStillUploadsTheScore) {
+    game::load_diem::tongdiem = 3100;
+    lentim::count = -1;
+    Step(3);
+    ASSERT_TRUE(gm->enternameBoard->activeSelf());
+    Click(game::kNameConfirmButton);
+    EXPECT_FALSE(gm->enternameBoard->activeSelf());
+    EXPECT_TRUE(engine::Prefs::HasKey("USER_NAME"));
+    EXPECT_EQ(engine::Prefs::GetString("USER_NAME"), "");
+    const auto list = game::FireBaseHighScore::instance->GetListHighScore();
+    EXPECT_EQ(list.front(), (game::HighScore{"", 3100}));
+    EXPECT_TRUE(gm->lstRank->activeInHierarchy());
+}
+
+TEST_F(ControllerSceneTest, TheFirstFrameAsksForTheBoardAndPlaysTheMusic) {
+    GameObject* music = GameObject::Find("nhacnen");
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->GetComponent<engine::AudioSource>()->isPlaying());
+    EXPECT_EQ(gm->nhacnen.get(), music);
+    EXPECT_EQ(gm->lstTxtFloor.size(), 4u);
+
+    // Connected, with a board in the database: the next game's first frame reads it.
+    game::FireBaseHighScore* board = game::FireBaseHighScore::instance.get();
+    ASSERT_NE(board, nullptr);
+    board->Init();
+    board->CancelInvoke();  // only the game start reads
+    auto written = std::make_shared<bool>(false);
+    engine::Database::GetReference("HighScore/rank_1")
+        .SetRawJsonValueAsync(R"({"username":"db","score":77})", [written](const engine::DatabaseResult&) { *written = true; });
+    ASSERT_TRUE(FramesUntil([&] { return *written; }));
+    engine::SceneManager::LoadScene(1);
+    ASSERT_TRUE(FramesUntil([&] { return board->GetListHighScore().size() == 1; }));
+    EXPECT_EQ(board->GetListHighScore(), (std::vector<game::HighScore>{{"db", 77}}));
+}
+
+}  // namespace
