@@ -25,6 +25,8 @@
 #include "engine/store/Directories.h"
 #include "engine/ui/UISystem.h"
 #include "game/scenes/Scenes.h"
+#include "game/services/FireBaseHighScore.h"
+#include "engine/object/World.h"
 
 namespace app {
 
@@ -101,6 +103,14 @@ int Run(const Options& o) {
     engine::InstallUI();
 
     ConfigureServices(*platform);
+    if (!o.printBoard.empty()) {
+        // The stored leaderboard as JSON, read through the configured database, and no game.
+        nlohmann::ordered_json board = game::ReadBoardForPrint(o.printBoard == "endless");
+        std::printf("%s\n", board.dump(2).c_str());
+        StopServices();
+        platform->Shutdown();
+        return board.contains("error") ? 1 : 0;
+    }
     game::RegisterScenes();
     game::StartServices();
     LoadFirstScene(o.scene);
@@ -144,6 +154,8 @@ int Run(const Options& o) {
     game::StopServices();
     StopServices();
     if (script) engine::Frame::RemoveSystem(script.get());
+    // Objects, routines and delayed calls go before the platform, so nothing outlives what it uses.
+    engine::World::Reset();
     platform->Shutdown();
     return script && script->failures() > 0 ? 3 : 0;
 }

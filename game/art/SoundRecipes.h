@@ -19,7 +19,9 @@ std::vector<engine::Hit> Beat(std::string_view line);
 // The MIDI number of "C4", "F#5", "Bb3"; -1 when it is not a pitch.
 int Pitch(std::string_view name);
 
-// The samples of a sound (mono, engine::Synth::kSampleRate), at its final level.
+// The samples of a sound (mono, at SampleRate(id)), at its final level.
 std::vector<float> Render(SoundId id);
+// Music is made at half the rate of the effects.
+int SampleRate(SoundId id);
 
 }  // namespace game::recipes

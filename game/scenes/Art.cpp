@@ -56,11 +56,17 @@ bool HasAtlases(const fs::path& dir) {
     return true;
 }
 
-// Where the atlases may be: a deployment setting, beside the executable (a moved or installed
-// build), then the build tree that made them.
-std::vector<fs::path> Candidates() {
+std::string Joined(const std::vector<fs::path>& dirs) {
+    std::string out;
+    for (const fs::path& d : dirs) out += (out.empty() ? "" : ", ") + d.string();
+    return out.empty() ? "nowhere" : out;
+}
+
+}  // namespace
+
+std::vector<fs::path> ArtSearchPath() {
     std::vector<fs::path> dirs;
-    if (std::string configured = engine::Settings::Get("art.dir"); !configured.empty()) dirs.emplace_back(configured);
+    if (std::string configured = engine::Settings::Get("art.dir"); !configured.empty()) return {configured};
     std::error_code ec;
     // Linux names the running executable here; elsewhere the lookup fails quietly and the other
     // places serve.
@@ -70,35 +76,35 @@ std::vector<fs::path> Candidates() {
     return dirs;
 }
 
-std::string Joined(const std::vector<fs::path>& dirs) {
-    std::string out;
-    for (const fs::path& d : dirs) out += (out.empty() ? "" : ", ") + d.string();
-    return out.empty() ? "nowhere" : out;
+void UnloadArt() {
+    engine::Sprites::Clear();
+    State() = {};
 }
-
-}  // namespace
 
 bool LoadArt() {
     ArtState& state = State();
     if (std::all_of(kAtlases.begin(), kAtlases.end(), Loaded)) return true;
     if (state.reported) return false;
 
-    const std::vector<fs::path> dirs = Candidates();
+    const std::vector<fs::path> dirs = ArtSearchPath();
     auto found = std::find_if(dirs.begin(), dirs.end(), HasAtlases);
     if (found == dirs.end()) {
         state.reported = true;
         engine::Debug::LogError("art: no sprite atlases in " + Joined(dirs) + "; the scenes keep their plain colours");
         return false;
     }
-    bool all = true;
+    std::string failed;
     for (const Atlas& a : kAtlases) {
         if (Loaded(a)) continue;
         const fs::path base = *found / a.name;
-        // LoadAtlas logs its own reason when a file is unreadable.
-        all = engine::Sprites::LoadAtlas(base.string() + ".png", base.string() + ".json") && Loaded(a) && all;
+        // LoadAtlas also logs its own reason when a file is unreadable.
+        if (!engine::Sprites::LoadAtlas(base.string() + ".png", base.string() + ".json") || !Loaded(a))
+            failed += (failed.empty() ? "" : ", ") + std::string(a.name);
     }
-    if (!all) {
+    if (!failed.empty()) {
         state.reported = true;
+        engine::Debug::LogError("art: cannot load the atlas " + failed + " from " + found->string() +
+                                "; the scenes keep their plain colours where it is missing");
         return false;
     }
     state.dir = *found;
@@ -182,7 +188,7 @@ const std::vector<std::string>& ArtSpriteNames() {
              {kShadow, kCharmHearts, kDefeatMark, kDizzyStars, kHeartPickup, kSuperHeart, kGlow, kHeartIcon,
               kHeartIconEmpty, kHeartFrame, kHeartFill, kHeartBroken, kBarFrame, kBarFill, kClockFace, kClockHand,
               kBoostRays, kBoostBadge, kFireworkBurst, kFireworkSpark, kSparkle, kPointsPlate, kPointsPlatePink,
-              kHandPointer, kSignBoard, kCharmMarker, kPillar, kCorridorEnd, kStairsUp, kStairsDown, kNoticeBoard,
+              kHandPointer, kSignBoard, kCharmMarker, kPillar, kCorridorEnd, kStoreyBelow, kStairsUp, kStairsDown, kNoticeBoard,
               kPlant, kButtonPlay, kButtonPause, kButtonResume, kButtonReplay, kButtonHome, kButtonShare,
               kButtonSound, kButtonMute, kButtonVideo, kButtonClose, kButtonOk, kButtonGreen, kButtonPink,
               kButtonBlue, kButtonOrange, kPanel, kPanelWide, kPanelHeader, kBoardRow, kInputField, kCountdownRing,
@@ -200,6 +206,26 @@ constexpr Color kBelow{0.23f, 0.2f, 0.28f, 1};
 constexpr Color kBeyondEnd{0.35f, 0.31f, 0.4f, 1};
 constexpr float kTile = 12.5f;  // the wall and floor tiles' width
 constexpr float kBay = 25;      // a classroom's stretch of corridor: a door, a window, lockers
+// Draw order on "Background", back to front.
+constexpr int kOrderFar = 0;      // the wall and the dark below
+constexpr int kOrderBelow = 1;    // the storey below
+constexpr int kOrderFloor = 2;    // the floor strip, over the storey's top edge
+constexpr int kOrderProps = 3;    // pillars, doors, windows, lockers, boards, plants
+constexpr int kOrderEnds = 4;     // the end bays
+
+// A tile of the corridor: a hair wider than its spacing, so a smoothing renderer shows no seam;
+// only its width grows, so neighbouring rows stay level.
+engine::SpriteRenderer* Tile(engine::Transform* parent, const std::string& name, const std::string& sprite, Vector3 at,
+                             int order, float overlap) {
+    engine::SpriteRenderer* r = AddArt(parent, name, sprite, at, "Background", order);
+    if (r) {
+        auto wider = std::make_shared<engine::Sprite>(*r->sprite);
+        wider->size.x += overlap;
+        r->sprite = std::move(wider);
+        r->size = r->sprite->size;
+    }
+    return r;
+}
 
 engine::SpriteRenderer* Plain(engine::Transform* parent, const char* name, Vector3 at, Vector2 size, Color color,
                               int order) {
@@ -230,23 +256,28 @@ GameObject* DecorateCorridor(engine::Transform* floor, int number, const Corrido
     const int wallTiles = static_cast<int>(std::ceil(length / kTile));
     for (int i = 0; i < wallTiles; ++i) {
         const float x = layout.xMin + kTile * (static_cast<float>(i) + 0.5f);
-        AddArt(t, "tuong_" + std::to_string(i + 1), wall, {x, top + 6, 0}, kLayer, 0, 1 + kOverlap / kTile);
+        Tile(t, "tuong_" + std::to_string(i + 1), wall, {x, top + 6, 0}, kOrderFar, kOverlap);
     }
     const int floorTiles = static_cast<int>(std::ceil((length + 2 * kBeyond) / kTile));
     for (int i = 0; i < floorTiles; ++i) {
         const float x = layout.xMin - kBeyond + kTile * (static_cast<float>(i) + 0.5f);
-        AddArt(t, "san_" + std::to_string(i + 1), strip, {x, top - 1.5f, 0}, kLayer, 1, 1 + kOverlap / kTile);
+        Tile(t, "san_" + std::to_string(i + 1), strip, {x, top - 1.5f, 0}, kOrderFloor, kOverlap);
     }
-    Plain(t, "tang_duoi", {(layout.xMin + layout.xMax) / 2, top - 3 - 7, 0}, {length + 2 * kBeyond, 14}, kBelow, 0);
+    // The storey below: its ceiling lamps under the slab, then dark down past the view. It reaches
+    // a little up under the floor strip so no gap opens between them.
+    Plain(t, "tang_duoi", {(layout.xMin + layout.xMax) / 2, top - 3 - 7 + 0.1f, 0}, {length + 2 * kBeyond, 14.2f},
+          kBelow, kOrderFar);
+    for (int i = 0; i < floorTiles; ++i) {
+        const float x = layout.xMin - kBeyond + kTile * (static_cast<float>(i) + 0.5f);
+        Tile(t, "duoi_" + std::to_string(i + 1), sprites::kStoreyBelow, {x, top - 3 - 4 + 0.05f, 0}, kOrderBelow, kOverlap);
+    }
 
     // The ends: an exit bay just past each end, darker wall beyond.
-    if (auto* right = AddArt(t, "cuoi_phai", sprites::kCorridorEnd, {layout.xMax + 5, top + 6, 0}, kLayer, 3)) {
-        (void)right;
-        Plain(t, "ngoai_phai", {layout.xMax + 10 + kBeyond / 2, top + 6, 0}, {kBeyond, 28}, kBeyondEnd, 3);
-    }
-    if (auto* left = AddArt(t, "cuoi_trai", sprites::kCorridorEnd, {layout.xMin - 5, top + 6, 0}, kLayer, 3)) {
+    if (AddArt(t, "cuoi_phai", sprites::kCorridorEnd, {layout.xMax + 5, top + 6, 0}, kLayer, kOrderEnds))
+        Plain(t, "ngoai_phai", {layout.xMax + 10 + kBeyond / 2, top + 6, 0}, {kBeyond, 28}, kBeyondEnd, kOrderEnds);
+    if (auto* left = AddArt(t, "cuoi_trai", sprites::kCorridorEnd, {layout.xMin - 5, top + 6, 0}, kLayer, kOrderEnds)) {
         left->transform().localScale = {-1, 1, 1};
-        Plain(t, "ngoai_trai", {layout.xMin - 10 - kBeyond / 2, top + 6, 0}, {kBeyond, 28}, kBeyondEnd, 3);
+        Plain(t, "ngoai_trai", {layout.xMin - 10 - kBeyond / 2, top + 6, 0}, {kBeyond, 28}, kBeyondEnd, kOrderEnds);
     }
 
     // Pillars between the bays, and what each bay holds. Bays near the ends keep only a window
@@ -254,24 +285,24 @@ GameObject* DecorateCorridor(engine::Transform* floor, int number, const Corrido
     const int bays = static_cast<int>(length / kBay);
     for (int i = 1; i < bays; ++i)
         AddArt(t, "cot_" + std::to_string(i), sprites::kPillar, {layout.xMin + kBay * static_cast<float>(i), top + 6, 0},
-               kLayer, 2);
+               kLayer, kOrderProps);
     for (int i = 0; i < bays; ++i) {
         const float c = layout.xMin + kBay * (static_cast<float>(i) + 0.5f);
         const std::string n = std::to_string(i + 1);
         const bool nearEnd = c - kBay / 2 < layout.xMin + layout.clearAtEnds || c + kBay / 2 > layout.xMax - layout.clearAtEnds;
         if (nearEnd) {
             const float side = c < (layout.xMin + layout.xMax) / 2 ? 1.f : -1.f;  // away from the end
-            AddArt(t, "cuaso_" + n, FloorSprite(number, "window"), {c, top + 6.5f, 0}, kLayer, 2);
-            AddArt(t, "chau_cay_" + n, sprites::kPlant, {c + 7 * side, top + 1.5f, 0}, kLayer, 2);
+            AddArt(t, "cuaso_" + n, FloorSprite(number, "window"), {c, top + 6.5f, 0}, kLayer, kOrderProps);
+            AddArt(t, "chau_cay_" + n, sprites::kPlant, {c + 7 * side, top + 1.5f, 0}, kLayer, kOrderProps);
             continue;
         }
         // Two kinds of bay in turn, so the corridor does not repeat every few steps.
         const float mirror = i % 2 == 0 ? 1.f : -1.f;
-        AddArt(t, "cua_" + n, FloorSprite(number, "door"), {c - 7 * mirror, top + 3, 0}, kLayer, 2);
-        AddArt(t, "bang_tin_" + n, sprites::kNoticeBoard, {c - 1.5f * mirror, top + 3.7f, 0}, kLayer, 2);
-        AddArt(t, "tu_" + n, FloorSprite(number, "lockers"), {c + 5 * mirror, top + 2.25f, 0}, kLayer, 2);
-        AddArt(t, "cuaso_" + n, FloorSprite(number, "window"), {c + 5 * mirror, top + 7, 0}, kLayer, 2);
-        if (i % 3 == 1) AddArt(t, "chau_cay_" + n, sprites::kPlant, {c + 9.5f * mirror, top + 1.5f, 0}, kLayer, 2);
+        AddArt(t, "cua_" + n, FloorSprite(number, "door"), {c - 7 * mirror, top + 3, 0}, kLayer, kOrderProps);
+        AddArt(t, "bang_tin_" + n, sprites::kNoticeBoard, {c - 1.5f * mirror, top + 3.7f, 0}, kLayer, kOrderProps);
+        AddArt(t, "tu_" + n, FloorSprite(number, "lockers"), {c + 5 * mirror, top + 2.25f, 0}, kLayer, kOrderProps);
+        AddArt(t, "cuaso_" + n, FloorSprite(number, "window"), {c + 5 * mirror, top + 7, 0}, kLayer, kOrderProps);
+        if (i % 3 == 1) AddArt(t, "chau_cay_" + n, sprites::kPlant, {c + 9.5f * mirror, top + 1.5f, 0}, kLayer, kOrderProps);
     }
     return decor;
 }

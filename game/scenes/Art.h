@@ -23,10 +23,17 @@ namespace game {
 // in world units at scale 1; ApplySprite stretches to the renderer's own size by default, so give
 // a placeholder the natural proportions and the art drops in without distortion.
 
-// Loads every atlas once (again after engine::Sprites::Clear). Searches the setting "art.dir", an
-// "art" folder next to the executable, then the build tree's art folder. Logs one error the first
-// time no atlas is found and returns false; later calls return false quietly.
+// Loads every atlas once (again after engine::Sprites::Clear). Searches ArtSearchPath in order.
+// Logs one error the first time no atlas is found and returns false; later calls return false
+// quietly, until UnloadArt.
 bool LoadArt();
+// Where the atlases are looked for: only the folder of the setting "art.dir" when it is set (a
+// deployment that names its art gets that art or none), else an "art" folder next to the
+// executable (a moved or installed build), then the build tree's.
+std::vector<std::filesystem::path> ArtSearchPath();
+// Forgets every loaded sprite (engine::Sprites::Clear) and the logged failure, so the next call
+// searches again; for a changed "art.dir" and for tests.
+void UnloadArt();
 // The folder the atlases came from; empty while none is loaded.
 std::filesystem::path ArtDirectory();
 // The sprite called `name` (loading the art first if need be); null when there is none.
@@ -93,6 +100,7 @@ inline constexpr const char* kCharmMarker = "charm_marker";   // 0.75 x 0.75, a 
 // "floor<n>_lockers" 4 x 4.5.
 inline constexpr const char* kPillar = "pillar";              // 1 x 12
 inline constexpr const char* kCorridorEnd = "corridor_end";   // 10 x 12, the right end (mirror for the left)
+inline constexpr const char* kStoreyBelow = "storey_below";  // 12.5 x 8, the dimmed storey under the floor strip
 inline constexpr const char* kStairsUp = "stairs_up";         // 4.5 x 7.5 (a 3.6 x 6 box keeps its shape)
 inline constexpr const char* kStairsDown = "stairs_down";     // 4.5 x 7.5
 inline constexpr const char* kNoticeBoard = "notice_board";   // 3 x 2.2

@@ -12,11 +12,9 @@ struct GameScene;
 // its stairs; floor 1 is shown at the start.
 inline constexpr int kFloorCount = 4;
 inline constexpr const char* kBuildingName = "toanha";
-// The stairs stand at the corridor ends, past x = ±50 where an arrival puts the character at ±75,
-// and beyond the walkers' beat (they keep to ±65), so a stair is never hidden behind a carrier.
+// The stairs stand at the corridor ends, past x = ±50 where an arrival puts the character at ±75.
+// A carrier walking past one is in front of it: a press there charms the carrier.
 inline constexpr float kStairX = 68;
-inline constexpr float kWalkersMinX = -65;
-inline constexpr float kWalkersMaxX = 65;
 
 // The building and each floor's corridor; fills scene.building, scene.floors and scene.floor1.
 void BuildBuilding(GameScene& scene);

@@ -8,7 +8,9 @@
 #include "engine/audio/Synth.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/charm/enemy.h"
 #include "game/charm/tia_set.h"
+#include "game/charm/time_click.h"
 #include "game/classroom/PopupSpark.h"
 #include "game/classroom/SpawnEnemy.h"
 #include "game/classroom/cogiao.h"
@@ -139,6 +141,8 @@ GameObject* CharmZone(GameObject* carrier, float facing, bool shown) {
     GameObject* bar = Child(&meter->transform(), "quyrnru_1", {-1.0f, 0, 0});
     bar->transform().localScale = {0.4f, 1, 1};
     Paint(Child(&bar->transform(), "fill", {1.0f, 0, 0}), {2.0f, 0.24f}, {1, 0.35f, 0.6f, 1}, layer::kCharm, 3);
+    meter->AddComponent<time_click>();
+    zone->AddComponent<enemy>()->pref = FollowerPrefab();
     return zone;
 }
 

@@ -1,5 +1,7 @@
 #include "game/scenes/Dialogs.h"
 
+#include "game/scenes/Furniture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -228,6 +230,7 @@ GameObject* BuildPauseButton(Transform* camera, GameObject* dialog) {
                Color::White(), 4);
     Collider(button, kPauseButtonSize);
     button->AddComponent<Pause>()->Dialog_Pause = dialog;
+    AttachButtonPop(button);
     return button;
 }
 
@@ -239,9 +242,10 @@ GameObject* BuildContinueBoard() {
     TextNode(panel, "txtTitle", "Continue?", {0, 150}, {500, 60}, 44, kGold);
     TextNode(panel, "txtOffer", "Watch a video for more hearts and time", {0, 100}, {520, 40}, 24);
 
-    GameObject* ring = Node(panel, "vong", {0, 10}, {130, 130});
-    ring->AddComponent<engine::Image>()->color = {1, 1, 1, 0.15f};
-    ring->GetComponent<engine::Image>()->sprite = art::Circle(130, {130, 130});
+    // The countdown fills a faint disc clockwise.
+    auto* disc = Node(panel, "vong", {0, 10}, {130, 130})->AddComponent<engine::Image>();
+    disc->color = {1, 1, 1, 0.15f};
+    disc->sprite = art::Circle(130, {130, 130});
     GameObject* countdown = Node(panel, "countdown", {0, 10}, {130, 130});
     auto* fill = countdown->AddComponent<engine::Image>();
     fill->sprite = art::Circle(130, {130, 130});
@@ -338,6 +342,7 @@ void BuildHints(GameScene& scene, GameManager* gm) {
     gm->txtHeart = &TextNode(canvas, "txtHeart", "Hearts keep you charming - pick them up!", {0, 150}, {900, 48}, 30, kGold,
                              engine::TextAnchor::MiddleCenter)
                         ->gameObject();
+    AttachHintPulse(gm->txtHeart.get());
     gm->txtHeart->SetActive(false);
     const char* floors[] = {
         "The stairs at the corridor ends lead to other floors",
@@ -349,6 +354,7 @@ void BuildHints(GameScene& scene, GameManager* gm) {
         GameObject* hint = &TextNode(canvas, "txtFloor_" + std::to_string(i), floors[i], {0, 100}, {1000, 48}, 30, kGold,
                                      engine::TextAnchor::MiddleCenter)
                                 ->gameObject();
+        AttachHintPulse(hint);
         hint->SetActive(false);
         gm->lstTxtFloor.emplace_back(hint);
     }
@@ -359,7 +365,9 @@ GameObject* BuildBanner(Transform* camera, const char* name, const char* title, 
     GameObject* banner = Child(camera, name, at, false);
     Sprite(banner, scenery::Shape::Round, {13, 2.0f}, color, 12);
     OwnCanvas(banner, kBannerCanvasOrder);
-    TextNode(banner, "txtTitle", title, {at.x * kCanvasPerWorld, at.y * kCanvasPerWorld}, {460, 70}, 52, Color::White());
+    auto* text = TextNode(banner, "txtTitle", title, {at.x * kCanvasPerWorld, at.y * kCanvasPerWorld}, {460, 70}, 52,
+                          Color::White());
+    AttachBannerStamp(&text->gameObject(), false);
     return banner;
 }
 

@@ -101,7 +101,7 @@ void BuildOnScreenLog(engine::Transform* root) {
     GameObject* panel = GameObject::Create("LogPanel", &holder->transform());
     auto* panelRect = PlaceRect(panel, {0, 1}, {1, 1}, {0.5f, 1}, {0, kPanelHeight}, {0, kPanelHeight});
     auto* backdrop = panel->AddComponent<engine::Image>();
-    backdrop->color = {0.03f, 0.03f, 0.06f, 0.86f};  // it also keeps taps off the UI below it
+    backdrop->color = {0.03f, 0.03f, 0.06f, 0.9f};  // it also keeps taps off the UI below it
 
     auto* anim = panel->AddComponent<engine::Animator>();
     anim->AddState("LogHidden", kSlideSeconds, false);
@@ -121,7 +121,7 @@ void BuildOnScreenLog(engine::Transform* root) {
     log->anim = anim;
 
     GameObject* title = GameObject::Create("LogTitle", &panel->transform());
-    PlaceRect(title, {0, 1}, {0, 1}, {0, 1}, {16, -10}, {400, 32});
+    PlaceRect(title, {0, 1}, {0, 1}, {0, 1}, {16, -18}, {400, 32});  // below the frame-rate line
     Words(title, "Log", 22, engine::TextAnchor::UpperLeft);
     PanelButton(&panel->transform(), "btnCloseLog", "Close", -12, [logRef] {
         if (logRef && logRef->isShowing()) logRef->Toggle();

@@ -18,6 +18,7 @@
 #include "game/core/lentim.h"
 #include "game/scenes/Building.h"
 #include "game/scenes/Classroom.h"
+#include "game/scenes/Furniture.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Hearts.h"
 
@@ -98,6 +99,7 @@ void BuildGameScene() {
     BuildControls(scene);
     BuildCharacter(scene);
     BuildClassrooms(scene);
+    AddDebugOverlays();
 }
 
 void BuildCorridor(GameScene& scene) { BuildBuilding(scene); }
@@ -177,6 +179,7 @@ void BuildHud(GameScene& scene) {
     more->seconds = static_cast<int>(TimePlay::kExtraTimeSeconds);
     clock->btnVideo = video;
     // Offered only in the last seconds, and only with a video ready.
+    AttachButtonPop(video);
     video->SetActive(false);
 
     GameObject* canvas = GameObject::Create("Canvas");
@@ -222,11 +225,11 @@ void BuildCharacter(GameScene& scene) {
 void BuildClassrooms(GameScene& scene) {
     BuildStairs(scene);
     // Students, rivals and the two teachers along every floor, each floor numbering its spawners
-    // apart. The walkers keep clear of the stairs at the ends.
+    // apart.
     Corridor corridor;
     corridor.y = kCorridorY;
-    corridor.xMin = kWalkersMinX;
-    corridor.xMax = kWalkersMaxX;
+    corridor.xMin = kCorridorMinX;
+    corridor.xMax = kCorridorMaxX;
     for (int n = 1; n <= kFloorCount; ++n) {
         engine::GameObject* floor = scene.floors[static_cast<std::size_t>(n - 1)];
         ClassroomOptions options;

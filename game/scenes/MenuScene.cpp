@@ -6,13 +6,13 @@
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/art/Shapes.h"
 #include "game/classroom/dichuyen.h"
 #include "game/core/len_xuong.h"
 #include "game/frontend/GameMenu.h"
 #include "game/frontend/ModeMarker.h"
+#include "game/frontend/MuteKey.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/Scenery.h"
 
@@ -233,6 +233,7 @@ void BuildMenuScene() {
     mute->AddComponent<engine::Button>()->AddListener([menuRef] {
         if (menuRef) menuRef->Mute();
     });
+    mute->AddComponent<MuteKey>();
     auto* note = widgets::Label(widgets::Fill(&mute->transform(), "note"), "\u266A", 52, kPink, TextAnchor::MiddleCenter);
     note->outline = Color::Clear();
 

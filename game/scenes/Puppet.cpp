@@ -334,7 +334,7 @@ void Puppet::Apply(const PuppetPose& pose) {
     if (GameObject* stars = parts_[Stars].object.get()) {
         stars->transform().localRotation = -(pose.rootTurn + pose.torsoTurn + pose.headTurn);
         const float clock = static_cast<float>(engine::Time::time) + phase_;
-        stars->transform().localScale = {0.4f + 0.6f * std::abs(std::cos(clock * 4)), 1, 1};
+        stars->transform().localScale = {1.5f * (0.4f + 0.6f * std::abs(std::cos(clock * 4))), 1.5f, 1};
     }
     parts_[Stars].alpha = pose.stars;
     if (GameObject* hearts = parts_[Hearts].object.get())

@@ -137,6 +137,9 @@ GameObject* Figure(const std::string& name, Transform* parent, Vector3 feet, con
     Paint(Piece(t, "tay", {h * 0.05f, h * 0.42f, 0}), Shape::Round, {h * 0.1f, h * 0.3f}, Shade(look.body, 0.8f), "1", 2);
     if (look.longHair)
         Paint(Piece(t, "toc_dai", {-h * 0.03f, h * 0.7f, 0}), Shape::Round, {head * 1.05f, head * 1.15f}, look.hair, "1", 2);
+    // A darker rim keeps the face readable against a wall of much the same colour.
+    Paint(Piece(t, "vien_dau", {0, h * 0.82f, 0}), Shape::Circle, {head * 1.14f, head * 1.14f}, Shade(look.skin, 0.62f),
+          "1", 2);
     Paint(Piece(t, "dau", {0, h * 0.82f, 0}), Shape::Circle, {head, head}, look.skin, "1", 3);
     Paint(Piece(t, "toc", {-h * 0.02f, h * 0.9f, 0}), Shape::Round, {head * 1.02f, head * 0.5f}, look.hair, "1", 4);
     Paint(Piece(t, "mat", {head * 0.25f, h * 0.83f, 0}), Shape::Circle, {head * 0.14f, head * 0.14f},

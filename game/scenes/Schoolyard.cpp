@@ -10,13 +10,14 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/art/Shapes.h"
-#include "game/scenes/MenuTunes.h"
 #include "game/classroom/Move.h"
 #include "game/frontend/BackToMenu.h"
+#include "game/frontend/MuteKey.h"
 #include "game/frontend/btn_sound.h"
 #include "game/frontend/chaynhac_button.h"
 #include "game/frontend/dont_destroy.h"
 #include "game/frontend/dungnhac.h"
+#include "game/scenes/MenuTunes.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/Scenery.h"
 
@@ -154,6 +155,7 @@ void Ui(Vector2 screenCentre, GameObject* bell, GameObject* speaker) {
     sound->AddComponent<engine::Button>()->AddListener([toggle] {
         if (toggle) toggle->SetSound();
     });
+    sound->AddComponent<MuteKey>();
     auto* note = widgets::Label(widgets::Fill(&sound->transform(), "note"), "\u266A", 44, {1, 0.42f, 0.58f, 1},
                                 TextAnchor::MiddleCenter);
     note->outline = Color::Clear();

@@ -1,6 +1,7 @@
 #include "game/scenes/TutorialScene.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
@@ -10,6 +11,7 @@
 #include "game/art/Shapes.h"
 #include "game/charm/enemy.h"
 #include "game/charm/time_click.h"
+#include "game/frontend/MuteKey.h"
 #include "game/frontend/btn_sound.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/GameScene.h"
@@ -159,6 +161,7 @@ GameObject* SoundButton(Transform* canvas) {
     sound->AddComponent<engine::Button>()->AddListener([ref] {
         if (ref) ref->SetSound();
     });
+    sound->AddComponent<MuteKey>();
     auto* note = widgets::Label(widgets::Fill(&sound->transform(), "note"), "\u266A", 44, {1, 0.42f, 0.58f, 1},
                                 TextAnchor::MiddleCenter);
     note->outline = Color::Clear();

@@ -78,7 +78,7 @@ TEST(CharmScenario, SixQuickTapsWinAContestAndTheRivalLeaves) {
     EXPECT_EQ(j["state"]["enemy.xxx"], false);
     EXPECT_EQ(j["state"]["enemy.nvLose"], false);
     EXPECT_EQ(j["state"]["lentim.count"], 3);
-    EXPECT_EQ(j["objects"]["tang_1/spawn_girl_2/girl_2"]["active"], false);
+    EXPECT_EQ(j["objects"]["toanha/1/spawn_girl_2/girl_2"]["active"], false);
     EXPECT_FALSE(HasLine(j, "thua"));
 }
 

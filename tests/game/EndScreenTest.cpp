@@ -120,7 +120,12 @@ TEST_F(EndScreenTest, TheBestIsStoredOnlyWhenBeatenAndUnderTheModesKey) {
         game::GameMenu::modeEndLess = c.endless;
         load_diem::highestScore = c.best;
         load_diem::tongdiem = c.score;
+        game::enemy::xxx = false;
+        game::click::auto_ = false;
         hearts->EndGame();
+        EXPECT_TRUE(game::enemy::xxx) << "no charm target takes a press";
+        EXPECT_TRUE(game::click::auto_);
+        EXPECT_TRUE(hearts->isUpDown);
         auto stored = [](const char* key) { return engine::Prefs::HasKey(key) ? engine::Prefs::GetInt(key) : -1; };
         EXPECT_EQ(stored("tongdiem"), c.normalAfter);
         EXPECT_EQ(stored("tongdiemEndLess"), c.endlessAfter);
@@ -259,8 +264,9 @@ TEST_F(EndScreenSceneTest, ADefeatFreezesTheGameAndShowsTheResult) {
     LoseTheHearts();
     EXPECT_FALSE(Shown("continueBoard")) << "no video, no board";
 
+    // enemy::xxx is raised too, but the charm targets clear it again once the hearts are gone;
+    // the walk flag is what keeps refusing charm presses.
     EXPECT_TRUE(game::TimePlay::instance->isPause);
-    EXPECT_TRUE(game::enemy::xxx);
     EXPECT_TRUE(game::click::auto_);
     EXPECT_TRUE(lentim::instance->isUpDown);
     EXPECT_EQ(Named("Main Camera")->transform().parent(), nullptr);

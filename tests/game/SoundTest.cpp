@@ -83,6 +83,25 @@ TEST_F(SoundTest, MuteInTheYardOpensTheMenuMuted) {
     EXPECT_EQ(sound->GetComponent<game::btn_sound>()->count, 0);
 }
 
+// On a desktop the M key is the sound button: the same counter, image and stored state.
+TEST_F(SoundTest, TheMKeyPressesTheSoundButtonOfTheScene) {
+    for (const std::string scene : {"menu", "santruong", "tutorial"}) {
+        SCOPED_TRACE(scene);
+        engine::Prefs::DeleteAll();
+        engine::AudioListener::volume = 1;
+        Open(scene);
+        for (bool muted : {true, false}) {
+            engine::Input::Queue({engine::InputEvent::Kind::KeyDown, {}, engine::KeyCode::M});
+            Step();
+            engine::Input::Queue({engine::InputEvent::Kind::KeyUp, {}, engine::KeyCode::M});
+            Step();
+            EXPECT_FLOAT_EQ(engine::AudioListener::volume, muted ? 0.f : 1.f);
+            EXPECT_EQ(engine::Prefs::GetInt("Mute", -1), muted ? 1 : 0);
+        }
+        engine::World::Reset();
+    }
+}
+
 TEST_F(SoundTest, TheBellRingsAndTheLoudspeakerStopsTheMusic) {
     Open("santruong");
     GameObject* bell = GameObject::Find("chuong");

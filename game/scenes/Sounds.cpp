@@ -1,0 +1,55 @@
+#include "game/scenes/Sounds.h"
+
+#include <array>
+
+#include "engine/audio/Synth.h"
+#include "game/art/SoundRecipes.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::array<SoundInfo, kSoundCount> kInfo = {{
+    {"menu_music", true, 104, 16},
+    {"game_music", true, 132, 16},
+    {"boost_music", true, 152, 8},
+    {"beam_hum", true},
+    {"heart_pickup", false},
+    {"super_heart", false},
+    {"charm_win", false},
+    {"contest_tap", false},
+    {"loss", false},
+    {"button_click", false},
+    {"time_up", false},
+    {"fireworks", false},
+    {"victory", false},
+    {"game_over", false},
+    {"rescue", false},
+    {"boost_start", false},
+}};
+
+std::array<std::shared_ptr<engine::AudioClip>, kSoundCount>& Cache() {
+    static std::array<std::shared_ptr<engine::AudioClip>, kSoundCount> clips;
+    return clips;
+}
+
+std::size_t Index(SoundId id) {
+    const int i = static_cast<int>(id);
+    return static_cast<std::size_t>(i >= 0 && i < kSoundCount ? i : 0);
+}
+
+}  // namespace
+
+SoundInfo InfoOf(SoundId id) { return kInfo[Index(id)]; }
+
+std::shared_ptr<engine::AudioClip> SoundClip(SoundId id) {
+    std::shared_ptr<engine::AudioClip>& clip = Cache()[Index(id)];
+    if (!clip) clip = engine::Synth::MakeClip(kInfo[Index(id)].name, recipes::Render(id), recipes::SampleRate(id));
+    return clip;
+}
+
+void WarmSounds() {
+    for (int i = 0; i < kSoundCount; ++i) SoundClip(static_cast<SoundId>(i));
+}
+
+}  // namespace game

@@ -1,0 +1,224 @@
+// The sprite atlases made from game/art: they load, every listed sprite resolves inside its atlas,
+// sprites drop into placeholder renderers without moving the layout, and a build or deployment
+// without the art keeps its plain colours after one error line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/base/Settings.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/UI.h"
+#include "game/core/GameState.h"
+#include "game/scenes/Art.h"
+#include "support/Fixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+
+int ErrorCount() {
+    int n = 0;
+    for (const auto& line : engine::Debug::History())
+        if (line.type == engine::LogType::Error) ++n;
+    return n;
+}
+
+class ArtTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        game::ResetGameState();
+        engine::Settings::Clear();
+        game::UnloadArt();
+    }
+    void TearDown() override {
+        engine::Settings::Clear();
+        game::UnloadArt();
+        if (!emptyDir_.empty()) std::filesystem::remove_all(emptyDir_);
+        game::ResetGameState();
+        EngineTest::TearDown();
+    }
+    // The build's own art must be there unless this build made none at all.
+    void RequireArt() {
+        bool anyDir = false;
+        for (const auto& dir : game::ArtSearchPath()) anyDir = anyDir || std::filesystem::is_directory(dir);
+        if (!anyDir) GTEST_SKIP() << "this build has no art folder";
+        ASSERT_TRUE(game::LoadArt()) << "the art folder is there but its atlases do not load";
+    }
+    // Points the art at a folder with nothing in it.
+    void NoArt() {
+        emptyDir_ = std::filesystem::temp_directory_path() /
+                    ("pendrake-noart-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(emptyDir_);
+        engine::Settings::Set("art.dir", emptyDir_.string());
+        game::UnloadArt();
+    }
+    std::filesystem::path emptyDir_;
+};
+
+TEST_F(ArtTest, EveryListedSpriteResolvesInsideItsAtlas) {
+    RequireArt();
+    std::set<std::string> seen;
+    for (const std::string& name : game::ArtSpriteNames()) {
+        EXPECT_TRUE(seen.insert(name).second) << name << " is listed twice";
+        auto sprite = game::ArtSprite(name);
+        ASSERT_NE(sprite, nullptr) << name;
+        ASSERT_NE(sprite->texture, nullptr) << name;
+        EXPECT_GT(sprite->size.x, 0) << name;
+        EXPECT_GT(sprite->size.y, 0) << name;
+        EXPECT_LE(sprite->region.xMax(), static_cast<float>(sprite->texture->width)) << name;
+        EXPECT_LE(sprite->region.yMax(), static_cast<float>(sprite->texture->height)) << name;
+        // Something is drawn in the region: at least one pixel is not fully transparent.
+        bool drawn = false;
+        const auto& px = sprite->texture->rgba;
+        for (int y = static_cast<int>(sprite->region.y); y < static_cast<int>(sprite->region.yMax()) && !drawn; ++y)
+            for (int x = static_cast<int>(sprite->region.x); x < static_cast<int>(sprite->region.xMax()); ++x)
+                if (px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite->texture->width) +
+                        static_cast<std::size_t>(x)) * 4 + 3] > 0) {
+                    drawn = true;
+                    break;
+                }
+        EXPECT_TRUE(drawn) << name << " is empty";
+    }
+    for (int floor = 1; floor <= 4; ++floor)
+        for (const char* piece : {"wall", "floor", "door", "window", "lockers"})
+            EXPECT_TRUE(seen.count(game::FloorSprite(floor, piece))) << floor << piece;
+    EXPECT_FALSE(game::ArtDirectory().empty());
+}
+
+TEST_F(ArtTest, TheAtlasesLoadAgainAfterTheSpritesAreCleared) {
+    RequireArt();
+    engine::Sprites::Clear();
+    EXPECT_EQ(engine::Sprites::Get(game::sprites::kHeartPickup), nullptr);
+    EXPECT_NE(game::ArtSprite(game::sprites::kHeartPickup), nullptr);
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(ArtTest, ApplySpriteFitsThePlaceholdersBox) {
+    RequireArt();
+    struct Case {
+        game::Fit fit;
+        Vector2 box;
+        Vector2 expected;  // for the 1 x 1 heart
+    };
+    const Case cases[] = {
+        {game::Fit::Box, {0.9f, 0.6f}, {0.9f, 0.6f}},
+        {game::Fit::Contain, {0.9f, 0.6f}, {0.6f, 0.6f}},
+        {game::Fit::Natural, {0.9f, 0.6f}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        auto* r = engine::GameObject::Create("tim")->AddComponent<engine::SpriteRenderer>();
+        r->size = c.box;
+        r->color = {0.9f, 0.2f, 0.3f, 0.5f};
+        ASSERT_TRUE(game::ApplySprite(r, game::sprites::kHeartPickup, c.fit));
+        ASSERT_NE(r->sprite, nullptr);
+        EXPECT_NEAR(r->sprite->size.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(r->sprite->size.y, c.expected.y, 1e-4f);
+        EXPECT_EQ(r->color, Color::White());
+        // The renderer's box stays the layout, so applying twice changes nothing.
+        EXPECT_EQ(r->size.x, c.box.x);
+        ASSERT_TRUE(game::ApplySprite(r, game::sprites::kHeartPickup, c.fit));
+        EXPECT_NEAR(r->sprite->size.x, c.expected.x, 1e-4f);
+        const auto bounds = r->bounds();
+        EXPECT_NEAR(bounds.width, c.expected.x, 1e-4f);
+    }
+    // The atlas's own sprite is never resized for one renderer.
+    EXPECT_NEAR(game::ArtSprite(game::sprites::kHeartPickup)->size.x, 1, 1e-4f);
+
+    auto* image = engine::GameObject::Create("btnPause")->AddComponent<engine::Image>();
+    image->color = {0, 0, 0, 1};
+    EXPECT_TRUE(game::ApplySprite(image, game::sprites::kButtonPause));
+    EXPECT_EQ(image->sprite, game::ArtSprite(game::sprites::kButtonPause));
+    EXPECT_EQ(image->color, Color::White());
+}
+
+TEST_F(ArtTest, AnUnknownSpriteLeavesThePlaceholderAlone) {
+    RequireArt();
+    auto* r = engine::GameObject::Create("placeholder")->AddComponent<engine::SpriteRenderer>();
+    r->size = {2, 3};
+    r->color = {0.2f, 0.4f, 0.6f, 1};
+    EXPECT_FALSE(game::ApplySprite(r, "no_such_sprite"));
+    EXPECT_EQ(r->sprite, nullptr);
+    EXPECT_EQ(r->color, (Color{0.2f, 0.4f, 0.6f, 1}));
+    EXPECT_EQ(game::ArtSprite("no_such_sprite"), nullptr);
+    EXPECT_FALSE(game::ApplySprite(static_cast<engine::SpriteRenderer*>(nullptr), game::sprites::kHeartPickup));
+    EXPECT_EQ(game::AddArt(nullptr, "x", "no_such_sprite", {}, "Default", 0), nullptr);
+}
+
+TEST_F(ArtTest, WithoutTheArtOneErrorIsLoggedAndThePlaceholdersStay) {
+    NoArt();
+    auto* r = engine::GameObject::Create("placeholder")->AddComponent<engine::SpriteRenderer>();
+    r->color = {0.2f, 0.4f, 0.6f, 1};
+    EXPECT_FALSE(game::LoadArt());
+    EXPECT_FALSE(game::ApplySprite(r, game::sprites::kHeartPickup));
+    EXPECT_EQ(game::ArtSprite(game::sprites::kPanel), nullptr);
+    EXPECT_FALSE(game::LoadArt());
+    EXPECT_EQ(ErrorCount(), 1);
+    EXPECT_EQ(r->sprite, nullptr);
+    EXPECT_EQ(r->color, (Color{0.2f, 0.4f, 0.6f, 1}));
+    EXPECT_TRUE(game::ArtDirectory().empty());
+    engine::GameObject* floor = engine::GameObject::Create("1");
+    EXPECT_EQ(game::DecorateCorridor(&floor->transform(), 1), nullptr);
+    EXPECT_EQ(floor->transform().childCount(), 0);
+}
+
+TEST_F(ArtTest, AnIncompleteAtlasIsAnError) {
+    RequireArt();
+    const std::filesystem::path good = game::ArtDirectory();
+    NoArt();
+    // Every atlas present, but one of them holds no sprites.
+    for (const char* atlas : {"characters", "corridor", "items", "ui"}) {
+        std::filesystem::copy_file(good / (std::string(atlas) + ".png"), emptyDir_ / (std::string(atlas) + ".png"));
+        std::filesystem::copy_file(good / (std::string(atlas) + ".json"), emptyDir_ / (std::string(atlas) + ".json"));
+    }
+    {
+        std::ofstream broken(emptyDir_ / "items.json", std::ios::trunc);
+        broken << R"({"pixelsPerUnit": 64, "sprites": {}})";
+    }
+    EXPECT_FALSE(game::LoadArt());
+    EXPECT_EQ(ErrorCount(), 1);
+    EXPECT_NE(game::ArtSprite("head_light"), nullptr);  // what did load is still there
+    EXPECT_EQ(game::ArtSprite(game::sprites::kHeartPickup), nullptr);
+}
+
+TEST_F(ArtTest, EachFloorGetsItsOwnCorridor) {
+    RequireArt();
+    constexpr game::CorridorLayout layout;
+    std::set<std::string> walls;
+    for (int n = 1; n <= 4; ++n) {
+        engine::GameObject* floor = engine::GameObject::Create(std::to_string(n));
+        engine::GameObject* decor = game::DecorateCorridor(&floor->transform(), n, layout);
+        ASSERT_NE(decor, nullptr);
+        EXPECT_EQ(decor->name, "trangtri");
+        EXPECT_EQ(&decor->transform(), floor->transform().Find("trangtri"));
+        float left = 1e9f, right = -1e9f;
+        for (auto* r : decor->GetComponentsInChildren<engine::SpriteRenderer>()) {
+            EXPECT_EQ(r->sortingLayerName, "Background");
+            if (r->sprite && r->sprite->name.find("_wall") != std::string::npos) {
+                walls.insert(r->sprite->name);
+                left = std::min(left, r->bounds().x);
+                right = std::max(right, r->bounds().xMax());
+            }
+        }
+        // The wall runs the whole corridor.
+        EXPECT_LE(left, layout.xMin);
+        EXPECT_GE(right, layout.xMax);
+        // No classroom door within the stairs' stretch at the ends.
+        for (auto* r : decor->GetComponentsInChildren<engine::SpriteRenderer>())
+            if (r->sprite && r->sprite->name.find("_door") != std::string::npos) {
+                EXPECT_GT(r->bounds().x, layout.xMin + layout.clearAtEnds) << n;
+                EXPECT_LT(r->bounds().xMax(), layout.xMax - layout.clearAtEnds) << n;
+            }
+    }
+    EXPECT_EQ(walls.size(), 4u);
+}
+
+}  // namespace
