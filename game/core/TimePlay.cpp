@@ -19,25 +19,17 @@ constexpr const char* kTutFloorKey = "TutFloor";
 constexpr const char* kHeartHintKey = "txtHeart";
 constexpr int kGameSceneIndex = 1;
 
-[[maybe_unused]] void SetShown(const engine::Ref<engine::GameObject>& item, bool shown) {
-    if (item) item->SetActive(shown);
-}
-[[maybe_unused]] void SetShown(engine::GameObject* item, bool shown) {
+void SetShown(const engine::Ref<engine::GameObject>& item, bool shown) {
     if (item) item->SetActive(shown);
 }
 
-// The controller's four floor-hint objects. The controller owns the list; until it declares one
-// there are no hints to show, which the hint treats like an empty list.
-template <class Controller>
-void HideFloorHints(Controller& gm) {
-    if constexpr (requires { gm.lstTxtFloor.begin(); })
-        for (auto& item : gm.lstTxtFloor) SetShown(item, false);
+// The controller's floor-hint objects; a scene may have fewer than four, or none.
+void HideFloorHints(GameManager& gm) {
+    for (auto& item : gm.lstTxtFloor) SetShown(item, false);
 }
 
-template <class Controller>
-void ShowFloorHint(Controller& gm, std::size_t index, bool shown) {
-    if constexpr (requires { gm.lstTxtFloor.size(); gm.lstTxtFloor[index]; })
-        if (index < gm.lstTxtFloor.size()) SetShown(gm.lstTxtFloor[index], shown);
+void ShowFloorHint(GameManager& gm, std::size_t index, bool shown) {
+    if (index < gm.lstTxtFloor.size()) SetShown(gm.lstTxtFloor[index], shown);
 }
 
 }  // namespace

@@ -40,30 +40,12 @@ void Pause(engine::AudioSource* s) {
     if (s) s->Pause();
 }
 
-// The controller's continue offer, fireworks and hearts hint. The controller lands on its own;
-// until it offers these the hearts play on without them (no offer means the offer is declined).
-template <class Controller>
-bool OfferContinue(Controller& gm) {
-    if constexpr (requires { gm.ShowContinue(); }) {
-        gm.ShowContinue();
-        return true;
-    } else {
-        return false;
-    }
-}
-template <class Controller>
-void ShowFireworks(Controller& gm) {
-    if constexpr (requires { gm.EffFireWork; }) SetShown(gm.EffFireWork, true);
-}
-template <class Controller>
-bool ShowHeartHint(Controller& gm, bool shown) {
-    if constexpr (requires { gm.txtHeart; }) {
-        if (!gm.txtHeart) return false;
-        SetShown(gm.txtHeart, shown);
-        return true;
-    } else {
-        return false;
-    }
+// The controller's fireworks and hearts hint.
+void ShowFireworks(GameManager& gm) { SetShown(gm.EffFireWork, true); }
+bool ShowHeartHint(GameManager& gm, bool shown) {
+    if (!gm.txtHeart) return false;
+    SetShown(gm.txtHeart, shown);
+    return true;
 }
 
 // "tim_3" shows heart 3: the number is the piece after the first "_".
@@ -154,7 +136,10 @@ void lentim::DrawIcons() {
 }
 
 void lentim::ShowContinue() {
-    if (GameManager::instance && OfferContinue(*GameManager::instance)) return;
+    if (GameManager::instance) {
+        GameManager::instance->ShowContinue();
+        return;
+    }
     // Without a controller there is no board to show: the offer is declined at once.
     OnWatchVideoFail();
 }

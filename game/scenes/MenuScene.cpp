@@ -1,3 +1,4 @@
+#include "game/scenes/Furniture.h"
 #include "game/scenes/MenuScene.h"
 
 #include <string>
@@ -212,7 +213,7 @@ void BuildMenuScene() {
     auto* menu = menuObject->AddComponent<GameMenu>();
     engine::Ref<GameMenu> menuRef(menu);
 
-    Title(ui);
+    AttachHintPulse(Title(ui));
     // Play asks for the mode first; the mode panel is built last, so it opens over the rest.
     GameObject* play = widgets::Button(ui, "btnPlay", {0, 0.5f}, {330, 40}, {380, 124}, kPink, "PLAY", 60, nullptr);
     widgets::Button(ui, "btnTutorial", {0, 0.5f}, {330, -82}, {320, 78}, {0.3f, 0.6f, 0.95f, 1}, "TUTORIAL", 32,
@@ -248,6 +249,7 @@ void BuildMenuScene() {
     menu->modeGame = modeGame;
     menu->BgBlack = cover;
     menu->lstRank = rows;
+    AddDebugOverlays();
 }
 
 }  // namespace game

@@ -271,9 +271,9 @@ PuppetPose Puppet::PoseFor(const std::string& state, float t, float clock, const
         p.face = Face::Happy;
         blinks = false;
     } else if (state == "charmed") {
-        // Hands clasped, heart eyes, hopping on the spot.
-        p.armFront = 100 + 5 * Wave(clock, 0.8f);
-        p.armBack = 95;
+        // Hands together in front, heart eyes, hopping on the spot.
+        p.armFront = 38 + 4 * Wave(clock, 0.8f);
+        p.armBack = 48 + 4 * Wave(clock, 0.8f);
         p.rootTurn = 3 * Wave(clock, 1.6f);
         p.root.y = 0.08f * std::abs(Wave(clock, 0.8f));
         p.headTurn = 6 * Wave(clock, 1.6f, 0.25f);

@@ -1,3 +1,4 @@
+#include "game/scenes/Furniture.h"
 #include "game/scenes/Schoolyard.h"
 
 #include <string>
@@ -183,6 +184,7 @@ void BuildSchoolyard() {
     GameObject* speaker = Speaker();
     Crown();
     Ui({0, 0}, bell, speaker);
+    AddDebugOverlays();
 }
 
 }  // namespace game

@@ -1,3 +1,4 @@
+#include "game/scenes/Furniture.h"
 #include "game/scenes/TutorialScene.h"
 
 #include <string>
@@ -9,8 +10,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/art/Shapes.h"
-#include "game/charm/enemy.h"
-#include "game/charm/time_click.h"
 #include "game/frontend/MuteKey.h"
 #include "game/frontend/btn_sound.h"
 #include "game/scenes/Classroom.h"
@@ -93,21 +92,6 @@ GameObject* Hint(Transform* canvas, const std::string& name, const std::string& 
     return hint;
 }
 
-// A student whose charm zone carries the charm target and its meter. The game's student template
-// may already bring them; whatever it lacks is added, so each copy a spawner makes can be charmed.
-engine::Prefab CharmableStudent(const std::string& name, WalkerLook look) {
-    engine::Prefab student = StudentPrefab(name, look);
-    return {name, [student] {
-                GameObject* root = student.build();
-                if (Transform* zone = root->transform().Find("vung_quyenru")) {
-                    if (!zone->gameObject().GetComponent<enemy>()) zone->gameObject().AddComponent<enemy>()->pref = FollowerPrefab();
-                    if (Transform* meter = zone->Find("set/quyenru"))
-                        if (!meter->gameObject().GetComponent<time_click>()) meter->gameObject().AddComponent<time_click>();
-                }
-                return root;
-            }};
-}
-
 // A group of walkers under spawners, hidden until its stage.
 GameObject* Group(Transform* floor, const std::string& name, const float (&xs)[2], bool rivals) {
     GameObject* group = GameObject::Create(name, floor);
@@ -115,7 +99,7 @@ GameObject* Group(Transform* floor, const std::string& name, const float (&xs)[2
     for (float x : xs) {
         const std::string who = (rivals ? "girl_" : "boy_") + std::to_string(++n);
         const WalkerLook look{2, n % 2 ? -1.f : 1.f};
-        BuildSpawner("spawn_" + who, rivals ? RivalPrefab(who, look) : CharmableStudent(who, look), &group->transform(),
+        BuildSpawner("spawn_" + who, rivals ? RivalPrefab(who, look) : StudentPrefab(who, look), &group->transform(),
                      {x, kCorridorY, 0});
     }
     group->SetActive(false);
@@ -198,6 +182,8 @@ void BuildTutorialScene() {
     GameObject* cover = widgets::BlackCover(ui, "Bg_black");
     manager->Bg_black = cover;
     manager->btnLetGo = LetGoButton(scene.camera, manager, cover);
+    AttachButtonPop(manager->btnLetGo.get());
+    AddDebugOverlays();
 }
 
 }  // namespace game

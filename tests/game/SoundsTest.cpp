@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/audio/Synth.h"
 #include "game/art/SoundRecipes.h"
@@ -29,6 +32,28 @@ float LargestStep(const std::vector<float>& s, std::size_t from, std::size_t to)
     return most;
 }
 
+// A 16-bit mono WAV of the clip, so a person can listen to what the game plays.
+bool WriteWav(const std::filesystem::path& path, const engine::AudioClip& clip) {
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto bytes = static_cast<uint32_t>(clip.samples.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(clip.sampleRate));
+    u32(static_cast<uint32_t>(clip.sampleRate) * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (float s : clip.samples) u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.f, 1.f) * 32767))));
+    return static_cast<bool>(out);
+}
+
 class GameSoundsTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
@@ -48,7 +73,8 @@ TEST_F(GameSoundsTest, EveryClipSoundsAndStaysInRange) {
         auto clip = game::SoundClip(id);
         ASSERT_NE(clip, nullptr) << info.name;
         EXPECT_EQ(clip->name, info.name);
-        EXPECT_EQ(clip->sampleRate, engine::Synth::kSampleRate) << info.name;
+        EXPECT_EQ(clip->sampleRate, game::recipes::SampleRate(id)) << info.name;
+        EXPECT_GE(clip->sampleRate, engine::Synth::kSampleRate / 2) << info.name;
         ASSERT_FALSE(clip->samples.empty()) << info.name;
         const float peak = engine::Synth::Peak(clip->samples);
         EXPECT_LE(peak, 1.f) << info.name;
@@ -75,9 +101,10 @@ TEST_F(GameSoundsTest, MusicLoopsAreExactlyTheirBarsLongAndJoinSmoothly) {
         ASSERT_TRUE(info.loops);
         EXPECT_GE(info.bars, 8) << info.name;
         EXPECT_LE(info.bars, 16) << info.name;
-        const auto& s = game::SoundClip(id)->samples;
+        const auto clip = game::SoundClip(id);
+        const auto& s = clip->samples;
         const double seconds = info.bars * 4 * 60.0 / info.tempo;
-        EXPECT_NEAR(static_cast<double>(s.size()), seconds * engine::Synth::kSampleRate, 1.0) << info.name;
+        EXPECT_NEAR(static_cast<double>(s.size()), seconds * clip->sampleRate, 1.0) << info.name;
         // Played round, the end runs into the start no more sharply than the music moves anyway.
         const float seam = std::abs(s.front() - s.back());
         EXPECT_LE(seam, LargestStep(s, 0, s.size()) + 1e-4f) << info.name;
@@ -98,6 +125,18 @@ TEST_F(GameSoundsTest, MusicSitsUnderTheRewardsAndTapsUnderThem) {
             << game::InfoOf(id).name;
     // Music a player hears for minutes is no louder than an effect heard for a moment.
     EXPECT_LE(loudestMusic, 0.6f);
+}
+
+TEST_F(GameSoundsTest, EveryClipIsWrittenOutForListening) {
+    // Next to the gallery's pictures: <build>/gallery/sounds/<name>.wav.
+    const auto dir = std::filesystem::path(PENDRAKE_BINARY).parent_path().parent_path() / "gallery" / "sounds";
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < game::kSoundCount; ++i) {
+        const auto clip = game::SoundClip(static_cast<SoundId>(i));
+        const auto path = dir / (clip->name + ".wav");
+        ASSERT_TRUE(WriteWav(path, *clip)) << path;
+        EXPECT_EQ(std::filesystem::file_size(path), 44 + clip->samples.size() * 2) << path;
+    }
 }
 
 TEST_F(GameSoundsTest, TheTuneNotationReadsPitchesLengthsAndSkipsTypos) {
