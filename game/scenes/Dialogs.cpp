@@ -1,7 +1,5 @@
 #include "game/scenes/Dialogs.h"
 
-#include "game/scenes/Furniture.h"
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -21,6 +19,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Pause.h"
 #include "game/core/replay.h"
+#include "game/scenes/Furniture.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Scenery.h"
 

@@ -1,4 +1,3 @@
-#include "game/scenes/Furniture.h"
 #include "game/scenes/MenuScene.h"
 
 #include <string>
@@ -14,6 +13,7 @@
 #include "game/frontend/GameMenu.h"
 #include "game/frontend/ModeMarker.h"
 #include "game/frontend/MuteKey.h"
+#include "game/scenes/Furniture.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/Scenery.h"
 

@@ -37,7 +37,7 @@ constexpr Vector3 kNeck{0.04f, 1.27f, 0};                 // on the torso
 constexpr Vector3 kShoulderBack{-0.08f, 1.15f, 0}, kShoulderFront{0.04f, 1.17f, 0};
 constexpr Vector3 kStarsOverHead{0, 1.45f, 0};            // on the head
 constexpr Vector3 kHeartsOverHead{0.2f, 4.5f, 0};         // on the rig
-// Draw order within a puppet; a puppet takes ten orders above its character's own.
+// Draw order within a puppet, back to front (the effects on top); a puppet takes ten orders.
 constexpr std::array<int, Puppet::kPartCount> kOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9};
 constexpr int kOrdersPerPuppet = 10;
 // Walkers share a sorting layer; each gets its own band of orders so two crossing figures never
@@ -453,6 +453,7 @@ engine::GameObject* BuildPuppet(engine::Transform* parent, PuppetLook look, cons
 
 Puppet* AttachPuppet(engine::GameObject* body, PuppetLook look) {
     if (!body || !LoadArt()) return nullptr;
+    if (auto* dressed = body->GetComponent<Puppet>()) return dressed;  // dressing twice would draw two figures
     auto* renderer = body->GetComponent<engine::SpriteRenderer>();
     Vector2 box{1.8f, kRigHeight};
     if (renderer) {

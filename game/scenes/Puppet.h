@@ -106,7 +106,8 @@ engine::GameObject* BuildPuppet(engine::Transform* parent, PuppetLook look, cons
 // on a child "figure" standing at the bottom of the body's sprite box, the pose hook on the
 // body's animator (one is added if it has none), and the body's own sprite renderer turns
 // invisible while keeping its box, so visibility checks and colliders stay as they were. Returns
-// null and changes nothing when the art is missing, so the placeholder stays.
+// null and changes nothing when the art is missing, so the placeholder stays; a body already
+// dressed keeps its puppet.
 Puppet* AttachPuppet(engine::GameObject* body, PuppetLook look);
 
 // The states a puppet poses (every other state stands): "dungyen", "dicham", "dinhanh", "chay",

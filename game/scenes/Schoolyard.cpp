@@ -1,4 +1,3 @@
-#include "game/scenes/Furniture.h"
 #include "game/scenes/Schoolyard.h"
 
 #include <string>
@@ -18,6 +17,7 @@
 #include "game/frontend/chaynhac_button.h"
 #include "game/frontend/dont_destroy.h"
 #include "game/frontend/dungnhac.h"
+#include "game/scenes/Furniture.h"
 #include "game/scenes/MenuTunes.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/Scenery.h"

@@ -1,4 +1,3 @@
-#include "game/scenes/Furniture.h"
 #include "game/scenes/TutorialScene.h"
 
 #include <string>
@@ -13,6 +12,7 @@
 #include "game/frontend/MuteKey.h"
 #include "game/frontend/btn_sound.h"
 #include "game/scenes/Classroom.h"
+#include "game/scenes/Furniture.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Hearts.h"
 #include "game/scenes/MenuWidgets.h"
