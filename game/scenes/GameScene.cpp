@@ -21,6 +21,7 @@
 #include "game/scenes/Furniture.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Hearts.h"
+#include "game/scenes/MenuWidgets.h"
 
 namespace game {
 
@@ -189,6 +190,8 @@ void BuildHud(GameScene& scene) {
     full->anchorMax = {1, 1};
     full->sizeDelta = {0, 0};
     scene.canvas = canvas;
+    // The in-game sound toggle, right of the clock.
+    widgets::SoundButton(&canvas->transform());
 
     GameObject* score = GameObject::Create("score", &canvas->transform());
     Place(score, {0.5f, 1}, {0, -16}, {360, 110});

@@ -6,6 +6,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/ui/UI.h"
 #include "game/art/Shapes.h"
+#include "game/frontend/MuteKey.h"
+#include "game/frontend/btn_sound.h"
 #include "game/scenes/MenuTunes.h"
 
 namespace game::widgets {
@@ -122,6 +124,23 @@ GameObject* Music() {
 GameObject* MusicOrCarried() {
     if (GameObject* carried = GameObject::Find("nhacnen")) return carried;
     return Music();
+}
+
+// The round sound toggle in the top-right corner; the M key presses it too.
+GameObject* SoundButton(Transform* canvas) {
+    GameObject* sound = Node(canvas, "btnSound", {1, 1}, {-52, -52}, {76, 76});
+    auto* image = sound->AddComponent<engine::Image>();
+    image->sprite = art::Circle(128);
+    auto* toggle = sound->AddComponent<btn_sound>();
+    engine::Ref<btn_sound> ref(toggle);
+    sound->AddComponent<engine::Button>()->AddListener([ref] {
+        if (ref) ref->SetSound();
+    });
+    sound->AddComponent<MuteKey>();
+    auto* note = Label(Fill(&sound->transform(), "note"), "\u266A", 44, {1, 0.42f, 0.58f, 1},
+                                engine::TextAnchor::MiddleCenter);
+    note->outline = Color::Clear();
+    return sound;
 }
 
 }  // namespace game::widgets

@@ -48,4 +48,7 @@ engine::GameObject* Music();
 // The carried music if there is one, else a fresh one, so a scene opened on its own has music too.
 engine::GameObject* MusicOrCarried();
 
+// The round sound toggle pinned to the top-right corner of a canvas.
+engine::GameObject* SoundButton(engine::Transform* canvas);
+
 }  // namespace game::widgets

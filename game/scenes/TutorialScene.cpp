@@ -136,21 +136,6 @@ GameObject* LetGoButton(GameObject* cam, const engine::Ref<TutorialManager>& man
     return button;
 }
 
-GameObject* SoundButton(Transform* canvas) {
-    GameObject* sound = widgets::Node(canvas, "btnSound", {1, 1}, {-52, -52}, {76, 76});
-    auto* image = sound->AddComponent<engine::Image>();
-    image->sprite = art::Circle(128);
-    auto* toggle = sound->AddComponent<btn_sound>();
-    engine::Ref<btn_sound> ref(toggle);
-    sound->AddComponent<engine::Button>()->AddListener([ref] {
-        if (ref) ref->SetSound();
-    });
-    sound->AddComponent<MuteKey>();
-    auto* note = widgets::Label(widgets::Fill(&sound->transform(), "note"), "\u266A", 44, {1, 0.42f, 0.58f, 1},
-                                TextAnchor::MiddleCenter);
-    note->outline = Color::Clear();
-    return sound;
-}
 
 }  // namespace
 
@@ -178,7 +163,7 @@ void BuildTutorialScene() {
     Transform* ui = &scene.canvas->transform();
     manager->txtTabHead = Hint(ui, "txtTabHead", "Collect the hearts: ten \u2665 start the boost!");
     manager->txtTabClick = Hint(ui, "txtTabClick", "Rivals! Press and hold a boy, then tap fast to win him");
-    SoundButton(ui);
+    widgets::SoundButton(ui);
     GameObject* cover = widgets::BlackCover(ui, "Bg_black");
     manager->Bg_black = cover;
     manager->btnLetGo = LetGoButton(scene.camera, manager, cover);
