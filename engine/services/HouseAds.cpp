@@ -57,8 +57,10 @@ private:
                 continue;
             }
             auto first = due_.begin();
-            if (Clock::now() < first->first) {
-                wake_.wait_until(lock, first->first);
+            // A copy: the entry may be cleared away while this thread waits.
+            const Clock::time_point when = first->first;
+            if (Clock::now() < when) {
+                wake_.wait_until(lock, when);
                 continue;
             }
             auto work = std::move(first->second);

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Math.h"
 #include "engine/object/Behaviour.h"
@@ -27,6 +28,9 @@ struct PuppetLook {
     // corridor of walkers shows different people. Any integer; other kinds ignore it.
     int variant = 0;
     PuppetLook(PuppetKind k = PuppetKind::Student, int v = 0) : kind(k), variant(v) {}
+    // The same look for every copy of a character of that name (a respawned "hocsinh_3" comes
+    // back as the same boy), different looks for different names.
+    static PuppetLook Named(PuppetKind kind, std::string_view name);
 };
 
 // What the puppet shows for a state: joint angles in degrees (counter-clockwise, as the character
@@ -70,7 +74,7 @@ public:
 
 private:
     friend engine::GameObject* BuildPuppet(engine::Transform*, PuppetLook, const std::string&);
-    friend Puppet* AttachPuppet(engine::GameObject*, PuppetLook);
+    friend Puppet* AttachPuppet(engine::GameObject*, PuppetLook, const std::string&);
     // Makes the rig below `host` with its feet at `feet` (host space), `scale` times the natural size.
     void Dress(engine::Vector3 feet, float scale, engine::SpriteRenderer* body);
     struct Slot {
@@ -104,11 +108,12 @@ engine::GameObject* BuildPuppet(engine::Transform* parent, PuppetLook look, cons
 
 // Dresses an existing character `body` (e.g. "nv", a walker, a teacher) as a puppet: the parts go
 // on a child "figure" standing at the bottom of the body's sprite box, the pose hook on the
-// body's animator (one is added if it has none), and the body's own sprite renderer turns
+// body's animator (one is added if it has none, starting in `state`: "charmed" dresses a "die"
+// look), and the body's own sprite renderer turns
 // invisible while keeping its box, so visibility checks and colliders stay as they were. Returns
 // null and changes nothing when the art is missing, so the placeholder stays; a body already
 // dressed keeps its puppet.
-Puppet* AttachPuppet(engine::GameObject* body, PuppetLook look);
+Puppet* AttachPuppet(engine::GameObject* body, PuppetLook look, const std::string& state = "dungyen");
 
 // The states a puppet poses (every other state stands): "dungyen", "dicham", "dinhanh", "chay",
 // "vacham_thua", "dungday", "di_gameover", "quay_trai", "giua", "quay_phai", "cuu_nv",
