@@ -5,6 +5,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/len_xuong.h"
+#include "game/scenes/Art.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Scenery.h"
 
@@ -80,6 +81,8 @@ void BuildBuilding(GameScene& scene) {
 }
 
 void PaintCorridor(Transform* t, int number) {
+    // The drawn corridor when the art is there; plain colours otherwise.
+    if (DecorateCorridor(t, number, {kCorridorMinX, kCorridorMaxX, kFloorTop})) return;
     const Palette& p = kPalettes[(number - 1) % kFloorCount];
     const float length = kCorridorMaxX - kCorridorMinX;
     // Wall and floor reach a screen's half width past each end, so the view never shows the void.

@@ -17,6 +17,7 @@
 #include "game/classroom/dichuyen.h"
 #include "game/classroom/lendiem.h"
 #include "game/classroom/thaygiao.h"
+#include "game/scenes/Puppet.h"
 
 namespace game {
 
@@ -146,12 +147,13 @@ GameObject* CharmZone(GameObject* carrier, float facing, bool shown) {
     return zone;
 }
 
-GameObject* WalkerBody(const std::string& name, WalkerLook look, Color color) {
+GameObject* WalkerBody(const std::string& name, WalkerLook look, Color color, PuppetKind kind) {
     GameObject* root = GameObject::Create(name);
     root->transform().localScale = {look.facing == -1 ? -1.f : 1.f, 1, 1};
     Paint(root, kBodySize, color, layer::kBody);
     Animate(root, {"dichuyen"});
     root->AddComponent<dichuyen>()->Speed = look.speed;
+    AttachPuppet(root, PuppetLook::Named(kind, name));
     return root;
 }
 
@@ -167,7 +169,7 @@ GameObject* BuildPopupTrigger(Transform* parent, Vector3 localPosition) {
 
 engine::Prefab StudentPrefab(std::string name, WalkerLook look) {
     return {name, [name, look] {
-                GameObject* root = WalkerBody(name, look, {0.25f, 0.68f, 0.72f, 1});
+                GameObject* root = WalkerBody(name, look, {0.25f, 0.68f, 0.72f, 1}, PuppetKind::Student);
                 CarrierExtras(root, {0.95f, 0.6f, 0.8f, 1});
                 ScorePopup<lendiem>(root, "diem1");
                 CharmZone(root, look.facing, true);
@@ -177,7 +179,7 @@ engine::Prefab StudentPrefab(std::string name, WalkerLook look) {
 
 engine::Prefab RivalPrefab(std::string name, WalkerLook look) {
     return {name, [name, look] {
-                GameObject* root = WalkerBody(name, look, {0.85f, 0.3f, 0.55f, 1});
+                GameObject* root = WalkerBody(name, look, {0.85f, 0.3f, 0.55f, 1}, PuppetKind::Rival);
                 root->tag = "girls";
                 Transform* t = &root->transform();
                 Paint(Child(t, "bong", {0, -kBodySize.y / 2, 0.01f}), {1.8f, 0.35f}, {0, 0, 0, 0.35f}, layer::kShadow);
@@ -213,6 +215,7 @@ GameObject* BuildMaleTeacher(Transform* parent, float floorY, const MaleTeacherS
     Paint(root, kBodySize + Vector2{0.2f, 0.3f}, {0.3f, 0.6f, 0.35f, 1}, layer::kBody);
     auto* anim = Animate(root, {"thaygiao"});
     anim->AddState("cuu_nv", thaygiao::kBackToWorkAfter, false);
+    AttachPuppet(root, PuppetKind::MaleTeacher);
     Box(root, kBodySize, true);  // the rescue contact with the player's character
     auto* teacher = root->AddComponent<thaygiao>();
     teacher->Speed = setup.speed;
@@ -233,6 +236,7 @@ GameObject* BuildFemaleTeacher(Transform* parent, float floorY, const FemaleTeac
     root->transform().localScale = {setup.facing == -1 ? -1.f : 1.f, 1, 1};
     Paint(root, kBodySize + Vector2{0.2f, 0.3f}, {0.6f, 0.25f, 0.6f, 1}, layer::kBody);
     Animate(root, {"cogiao"});
+    AttachPuppet(root, PuppetKind::FemaleTeacher);
     Box(root, {kBodySize.x * 0.8f, kBodySize.y}, true);  // walking into it costs the player a heart
     auto* teacher = root->AddComponent<cogiao>();
     teacher->Speed = setup.speed;
@@ -247,6 +251,7 @@ engine::Prefab FollowerPrefab() {
                 GameObject* root = GameObject::Create("follower");
                 Paint(root, kBodySize * 0.8f, {0.95f, 0.6f, 0.8f, 1}, layer::kBody);
                 Animate(root, {"dichuyen"});
+                AttachPuppet(root, PuppetKind::Student);
                 return root;
             }};
 }

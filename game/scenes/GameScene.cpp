@@ -22,6 +22,7 @@
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Hearts.h"
 #include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Puppet.h"
 
 namespace game {
 
@@ -125,9 +126,11 @@ void BuildPlayer(GameScene& scene) {
     auto* body = nv->AddComponent<engine::BoxCollider2D>();
     body->size = kBodySize;
     Paint(nv, kBodySize, {0.25f, 0.45f, 0.85f, 1}, "3", 0);
-    Paint(Child(&nv->transform(), "dau", {0, kBodySize.y / 2 - 0.6f, 0}), {1.2f, 1.2f}, {0.98f, 0.82f, 0.68f, 1}, "3", 1);
-    // The nose shows which way the body faces.
-    Paint(Child(&nv->transform(), "mui", {0.65f, kBodySize.y / 2 - 0.6f, 0}), {0.3f, 0.25f}, {0.9f, 0.6f, 0.5f, 1}, "3", 2);
+    if (!AttachPuppet(nv, PuppetKind::Player)) {
+        // Without the art: a head, and a nose that shows which way the body faces.
+        Paint(Child(&nv->transform(), "dau", {0, kBodySize.y / 2 - 0.6f, 0}), {1.2f, 1.2f}, {0.98f, 0.82f, 0.68f, 1}, "3", 1);
+        Paint(Child(&nv->transform(), "mui", {0.65f, kBodySize.y / 2 - 0.6f, 0}), {0.3f, 0.25f}, {0.9f, 0.6f, 0.5f, 1}, "3", 2);
+    }
     scene.nv = nv;
 
     GameObject* box = Child(&player->transform(), "box");

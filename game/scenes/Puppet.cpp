@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -209,6 +210,13 @@ std::shared_ptr<engine::Sprite> ClearBox(Vector2 size) {
 int nextBand = 1;
 
 }  // namespace
+
+PuppetLook PuppetLook::Named(PuppetKind kind, std::string_view name) {
+    // FNV-1a: the same on every platform and run, unlike std::hash.
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return {kind, static_cast<int>(h % 997u)};
+}
 
 const std::array<const char*, 15>& PuppetStates() {
     static const std::array<const char*, 15> states = {"dungyen", "dicham",  "dinhanh", "chay",     "vacham_thua",
@@ -451,7 +459,7 @@ engine::GameObject* BuildPuppet(engine::Transform* parent, PuppetLook look, cons
     return host;
 }
 
-Puppet* AttachPuppet(engine::GameObject* body, PuppetLook look) {
+Puppet* AttachPuppet(engine::GameObject* body, PuppetLook look, const std::string& state) {
     if (!body || !LoadArt()) return nullptr;
     if (auto* dressed = body->GetComponent<Puppet>()) return dressed;  // dressing twice would draw two figures
     auto* renderer = body->GetComponent<engine::SpriteRenderer>();
@@ -464,7 +472,7 @@ Puppet* AttachPuppet(engine::GameObject* body, PuppetLook look) {
     auto* anim = body->GetComponent<engine::Animator>();
     if (!anim) {
         anim = body->AddComponent<engine::Animator>();
-        anim->AddState("dungyen", 1, true);
+        anim->AddState(state, 1, state != "vacham_thua");
     }
     auto* puppet = body->AddComponent<Puppet>();
     puppet->look = look;

@@ -107,12 +107,12 @@ private:
 engine::GameObject* BuildPuppet(engine::Transform* parent, PuppetLook look, const std::string& state = "dungyen");
 
 // Dresses an existing character `body` (e.g. "nv", a walker, a teacher) as a puppet: the parts go
-// on a child "figure" standing at the bottom of the body's sprite box, the pose hook on the
-// body's animator (one is added if it has none, starting in `state`: "charmed" dresses a "die"
-// look), and the body's own sprite renderer turns
-// invisible while keeping its box, so visibility checks and colliders stay as they were. Returns
-// null and changes nothing when the art is missing, so the placeholder stays; a body already
-// dressed keeps its puppet.
+// on a child "figure" standing at the bottom of the body's sprite box and as tall as it, on the
+// box's sorting layer, and the pose hook goes on the body's animator (one is added if it has
+// none, starting in `state`: "charmed" dresses a "die" look). Call it after the body's renderer
+// and animator are made. The body's own renderer turns invisible but keeps its box, so visibility
+// checks and colliders stay as they were. Returns null and changes nothing when the art is
+// missing, so the placeholder stays; a body already dressed keeps its puppet.
 Puppet* AttachPuppet(engine::GameObject* body, PuppetLook look, const std::string& state = "dungyen");
 
 // The states a puppet poses (every other state stands): "dungyen", "dicham", "dinhanh", "chay",

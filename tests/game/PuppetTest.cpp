@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -298,6 +299,49 @@ TEST_F(PuppetTest, WithoutTheArtAPuppetIsPlainShapesAndACharacterKeepsItsPlaceho
     EXPECT_EQ(r->color, (engine::Color{0.25f, 0.45f, 0.85f, 1}));
     EXPECT_EQ(body->transform().childCount(), 0);
     EXPECT_EQ(body->GetComponent<Puppet>(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PuppetTest, ACarriersCharmedLookHopsWithHeartEyes) {
+    RequireArt();
+    // "die" is shown when its carrier is won: a body-sized box with no animator of its own.
+    GameObject* carrier = GameObject::Create("hocsinh_2");
+    GameObject* die = GameObject::Create("die", &carrier->transform());
+    auto* r = die->AddComponent<engine::SpriteRenderer>();
+    r->size = {1.8f, 4};
+    r->sortingLayerName = "1";
+    die->SetActive(false);
+    const auto look = game::PuppetLook::Named(PuppetKind::Student, carrier->name);
+    Puppet* p = game::AttachPuppet(die, look, "charmed");
+    ASSERT_NE(p, nullptr);
+    Step(5);
+    die->SetActive(true);
+    RunFor(1.0);
+    EXPECT_EQ(p->posedState(), "charmed");
+    auto* face = p->part(Puppet::FaceLayer)->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(face->sprite, nullptr);
+    EXPECT_EQ(face->sprite->name, "face_charmed");
+    // The hearts rise and fade over and over; within two rounds they show.
+    bool heartsShown = false;
+    for (int frame = 0; frame < 200 && !heartsShown; ++frame) {
+        Step();
+        heartsShown = p->part(Puppet::Hearts)->GetComponent<engine::SpriteRenderer>()->enabled();
+    }
+    EXPECT_TRUE(heartsShown);
+}
+
+TEST_F(PuppetTest, ANamedLookIsTheSameForEveryCopy) {
+    using game::PuppetLook;
+    EXPECT_EQ(PuppetLook::Named(PuppetKind::Student, "hocsinh_3").variant,
+              PuppetLook::Named(PuppetKind::Student, "hocsinh_3").variant);
+    // Ten students do not all look alike.
+    std::set<int> variants;
+    for (int i = 1; i <= 10; ++i)
+        variants.insert(PuppetLook::Named(PuppetKind::Student, "hocsinh_" + std::to_string(i)).variant % 5);
+    EXPECT_GE(variants.size(), 3u);
 }
 
 }  // namespace
