@@ -90,7 +90,10 @@ int Run(const Options& o) {
     // With no display and nothing to drive it, the game plays itself.
     std::unique_ptr<SelfPlay> selfPlay;
     if (o.selfPlay || (headless && !o.headless && !script)) {
-        if (!o.selfPlay) std::printf("no display: the game plays itself headless (score summary at the end)\n");
+        if (!o.selfPlay) {
+            std::printf("no display: the game plays itself headless (score summary at the end)\n");
+            std::fflush(stdout);
+        }
         selfPlay = std::make_unique<SelfPlay>();
         engine::Frame::AddSystem(selfPlay.get());
     }
