@@ -7,6 +7,7 @@
 #include "game/core/len_xuong.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenery.h"
 
 namespace game {
@@ -39,20 +40,9 @@ constexpr Palette kPalettes[kFloorCount] = {
     {{0.95f, 0.80f, 0.84f, 1}, {0.6f, 0.32f, 0.4f, 1}, {0.64f, 0.56f, 0.6f, 1}},
 };
 
-GameObject* Child(Transform* parent, const std::string& name, Vector3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform().localPosition = local;
-    return go;
-}
+using kit::Child;
 
-engine::SpriteRenderer* Paint(GameObject* go, Vector2 size, Color color, const char* sortingLayer, int order = 0) {
-    auto* r = go->AddComponent<engine::SpriteRenderer>();
-    r->size = size;
-    r->color = color;
-    r->sortingLayerName = sortingLayer;
-    r->sortingOrder = order;
-    return r;
-}
+using kit::Paint;
 
 Transform* FloorOf(GameScene& scene, int number) {
     GameObject* floor = scene.floors[static_cast<std::size_t>(number - 1)];

@@ -18,6 +18,7 @@
 #include "game/classroom/lendiem.h"
 #include "game/classroom/thaygiao.h"
 #include "game/scenes/Puppet.h"
+#include "game/scenes/SceneKit.h"
 
 namespace game {
 
@@ -45,29 +46,11 @@ constexpr const char* kPopup = "2";
 constexpr const char* kCharm = "3";
 }  // namespace layer
 
-GameObject* Child(Transform* parent, const char* name, Vector3 local = {}, bool active = true) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform().localPosition = local;
-    go->SetActive(active);
-    return go;
-}
+using kit::Child;
 
-engine::SpriteRenderer* Paint(GameObject* go, Vector2 size, Color color, const char* sortingLayer, int order = 0) {
-    auto* r = go->AddComponent<engine::SpriteRenderer>();
-    r->size = size;
-    r->color = color;
-    r->sortingLayerName = sortingLayer;
-    r->sortingOrder = order;
-    return r;
-}
+using kit::Paint;
 
-engine::BoxCollider2D* Box(GameObject* go, Vector2 size, bool trigger, Vector2 offset = {}) {
-    auto* c = go->AddComponent<engine::BoxCollider2D>();
-    c->size = size;
-    c->offset = offset;
-    c->isTrigger = trigger;
-    return c;
-}
+using kit::Box;
 
 // A whole number of cycles, so the beam's hum loops without a click.
 std::shared_ptr<engine::AudioClip> BeamHum() {

@@ -23,6 +23,7 @@
 #include "game/scenes/Hearts.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/Puppet.h"
+#include "game/scenes/SceneKit.h"
 
 namespace game {
 
@@ -55,20 +56,9 @@ constexpr int kSpawnerNumbersPerFloor = 10;
 constexpr float kPickupHeight = 0.8f;
 constexpr float kCameraHoldFromX = 64;
 
-GameObject* Child(Transform* parent, const char* name, Vector3 local = {}) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform().localPosition = local;
-    return go;
-}
+using kit::Child;
 
-engine::SpriteRenderer* Paint(GameObject* go, Vector2 size, Color color, const char* sortingLayer, int order = 0) {
-    auto* r = go->AddComponent<engine::SpriteRenderer>();
-    r->size = size;
-    r->color = color;
-    r->sortingLayerName = sortingLayer;
-    r->sortingOrder = order;
-    return r;
-}
+using kit::Paint;
 
 engine::RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
     auto* rt = go->AddComponent<engine::RectTransform>();

@@ -12,6 +12,7 @@
 #include "game/charm/tia_set.h"
 #include "game/core/lentim.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/SceneKit.h"
 
 namespace game {
 
@@ -52,21 +53,9 @@ constexpr Vector2 kBodySize{1.8f, 4.0f};
 constexpr Vector3 kRowAt{-3.0f, -0.4f, 0.02f};
 constexpr Vector3 kBeamAt{0.4f, 0.6f, 0};
 
-GameObject* Child(Transform* parent, const char* name, Vector3 local = {}, bool active = true) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform().localPosition = local;
-    go->SetActive(active);
-    return go;
-}
+using kit::Child;
 
-engine::SpriteRenderer* Paint(GameObject* go, Vector2 size, Color color, const char* layer, int order = 0) {
-    auto* r = go->AddComponent<engine::SpriteRenderer>();
-    r->size = size;
-    r->color = color;
-    r->sortingLayerName = layer;
-    r->sortingOrder = order;
-    return r;
-}
+using kit::Paint;
 
 // A heart out of three squares turned 45 degrees: the point below, the two lobes above. The parts
 // hang below one unturned object, so squashing that object empties the heart from top and bottom.

@@ -394,7 +394,7 @@ void Puppet::Dress(Vector3 feet, float scale, engine::SpriteRenderer* body) {
     }
     const int base = (body ? body->sortingOrder : 0) + band * kOrdersPerPuppet;
 
-    struct Spec {
+    struct PartPlan {
         Part part;
         const char* name;
         Part parent;  // kPartCount: the rig itself
@@ -405,7 +405,7 @@ void Puppet::Dress(Vector3 feet, float scale, engine::SpriteRenderer* body) {
     };
     const Color white = Color::White();
     // Parents before children, so each part's parent exists when it is made.
-    const std::array<Spec, kPartCount> specs = {{
+    const std::array<PartPlan, kPartCount> plans = {{
         {Torso, "torso", kPartCount, kHip, parts.torso, {0.95f, 1.3f}, {0.5f, 0.f}, parts.top, white},
         {Head, "head", Torso, kNeck, parts.head, {1.2f, 1.25f}, {0.5f, 0.f}, parts.skin, white},
         {HairBack, "hair_back", Head, {}, parts.hairBack, {}, {}, white, parts.hairTint},
@@ -420,22 +420,22 @@ void Puppet::Dress(Vector3 feet, float scale, engine::SpriteRenderer* body) {
         {Stars, "stars", Head, kStarsOverHead, sprites::kDizzyStars, {}, {}, white, white},
         {Hearts, "hearts", kPartCount, kHeartsOverHead, sprites::kCharmHearts, {}, {}, white, white},
     }};
-    for (const Spec& spec : specs) {
-        engine::Transform* parent = spec.parent == kPartCount ? &rig->transform()
-                                                              : &parts_[spec.parent].object->transform();
-        GameObject* go = GameObject::Create(spec.name, parent);
-        go->transform().localPosition = spec.at;
+    for (const PartPlan& plan : plans) {
+        engine::Transform* parent = plan.parent == kPartCount ? &rig->transform()
+                                                              : &parts_[plan.parent].object->transform();
+        GameObject* go = GameObject::Create(plan.name, parent);
+        go->transform().localPosition = plan.at;
         auto* r = go->AddComponent<engine::SpriteRenderer>();
         r->sortingLayerName = layer;
-        r->sortingOrder = base + kOrder[spec.part];
-        r->sprite = PartSprite(spec.sprite, spec.plainSize, spec.plainPivot);
+        r->sortingOrder = base + kOrder[plan.part];
+        r->sprite = PartSprite(plan.sprite, plan.plainSize, plan.plainPivot);
         const bool plain = r->sprite && !r->sprite->texture;
-        Slot& slot = parts_[spec.part];
+        Slot& slot = parts_[plan.part];
         slot.object = go;
         slot.renderer = r;
-        slot.rest = spec.at;
-        slot.tint = plain ? spec.plainColor : spec.tint;
-        slot.alpha = (spec.part == Stars || spec.part == Hearts) ? 0.f : 1.f;
+        slot.rest = plan.at;
+        slot.tint = plain ? plan.plainColor : plan.tint;
+        slot.alpha = (plan.part == Stars || plan.part == Hearts) ? 0.f : 1.f;
         slot.shown = true;
     }
     Follow();
