@@ -6,13 +6,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/Synth.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/charm/tia_set.h"
 #include "game/core/lentim.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneKit.h"
+#include "game/scenes/Sounds.h"
 
 namespace game {
 
@@ -78,89 +78,16 @@ engine::AudioSource* Sound(GameObject* go, std::shared_ptr<engine::AudioClip> cl
     return s;
 }
 
-std::shared_ptr<engine::AudioClip> Chime(const char* name, float fromHz, float toHz, float seconds,
-                                         float volume = 0.3f) {
-    engine::Instrument bell{engine::Wave::Triangle, volume, engine::Envelope{0.005f, 0.1f, 0.6f, 0.15f}};
-    return engine::Synth::MakeClip(name, engine::Synth::Tone(bell, fromHz, seconds, toHz));
-}
-
-std::shared_ptr<engine::AudioClip> HeartChime() {
-    static const auto clip = Chime("tim", 880, 1320, 0.18f);
-    return clip;
-}
-
-std::shared_ptr<engine::AudioClip> SuperHeartChime() {
-    static const auto clip = [] {
-        engine::Instrument bell{engine::Wave::Triangle, 0.3f};
-        std::vector<float> samples = engine::Synth::Tone(bell, engine::Synth::MidiToHz(76), 0.1f);
-        engine::Synth::Append(samples, engine::Synth::Tone(bell, engine::Synth::MidiToHz(79), 0.1f));
-        engine::Synth::Append(samples, engine::Synth::Tone(bell, engine::Synth::MidiToHz(84), 0.25f));
-        return engine::Synth::MakeClip("suppertim", std::move(samples));
-    }();
-    return clip;
-}
-
-std::shared_ptr<engine::AudioClip> LoseSound() {
-    static const auto clip = [] {
-        engine::Instrument buzz{engine::Wave::Square, 0.2f};
-        buzz.duty = 0.3f;
-        return engine::Synth::MakeClip("nhac_thua", engine::Synth::Tone(buzz, 330, 0.5f, 165));
-    }();
-    return clip;
-}
-
-std::shared_ptr<engine::AudioClip> WinSound() {
-    static const auto clip = Chime("nhac_thang", 523, 1047, 0.35f);
-    return clip;
-}
-
-// A whole number of cycles, so the beam's hum loops without a click.
-std::shared_ptr<engine::AudioClip> BeamHum() {
-    static const auto clip = [] {
-        engine::Instrument hum{engine::Wave::Sine, 0.12f, engine::Envelope{0, 0, 1, 0}};
-        return engine::Synth::MakeClip("line_hum", engine::Synth::Tone(hum, 550, 0.4f));
-    }();
-    return clip;
-}
-
-std::shared_ptr<engine::AudioClip> BoostBurst() {
-    static const auto clip = [] {
-        engine::Instrument sweep{engine::Wave::Saw, 0.18f, engine::Envelope{0.02f, 0.3f, 0.5f, 0.4f}};
-        sweep.vibratoHz = 6;
-        sweep.vibratoSemitones = 0.3f;
-        return engine::Synth::MakeClip("lenthan", engine::Synth::Tone(sweep, 220, 2.4f, 880));
-    }();
-    return clip;
-}
-
-// Four bars in C, the boost period's quick tune; it loops for the 30 s of the boost.
-std::shared_ptr<engine::AudioClip> BoostMusic() {
-    static const auto clip = [] {
-        engine::Melody m;
-        m.tempo = 168;
-        m.lead = engine::Instrument{engine::Wave::Square, 0.12f};
-        m.lead.duty = 0.25f;
-        for (int p : {72, 76, 79, 84, 79, 76, 72, 76, 74, 77, 81, 86, 81, 77, 74, 79}) m.notes.push_back({p, 0.5f});
-        m.bass = {{48, 1}, {55, 1}, {50, 1}, {55, 1}};
-        m.drums = {{engine::Drum::Kick, 1}, {engine::Drum::Hat, 0.5f}, {engine::Drum::Hat, 0.5f}};
-        return engine::Synth::MakeClip("nhac_lenthan", m.Render());
-    }();
-    return clip;
-}
-
+// The game's synthesised sounds; each is made once, on first use.
+std::shared_ptr<engine::AudioClip> HeartChime() { return SoundClip(SoundId::HeartPickup); }
+std::shared_ptr<engine::AudioClip> SuperHeartChime() { return SoundClip(SoundId::SuperHeart); }
+std::shared_ptr<engine::AudioClip> LoseSound() { return SoundClip(SoundId::Loss); }
+std::shared_ptr<engine::AudioClip> WinSound() { return SoundClip(SoundId::CharmWin); }
+std::shared_ptr<engine::AudioClip> BeamHum() { return SoundClip(SoundId::BeamHum); }
+std::shared_ptr<engine::AudioClip> BoostBurst() { return SoundClip(SoundId::BoostStart); }
+std::shared_ptr<engine::AudioClip> BoostMusic() { return SoundClip(SoundId::BoostMusic); }
 // The corridor tune, for a game started without the menu's music.
-std::shared_ptr<engine::AudioClip> CorridorMusic() {
-    static const auto clip = [] {
-        engine::Melody m;
-        m.tempo = 112;
-        m.lead = engine::Instrument{engine::Wave::Triangle, 0.16f};
-        for (int p : {67, 69, 71, 74, 71, 69, 67, 64, 65, 67, 69, 72, 69, 67, 65, 62}) m.notes.push_back({p, 0.5f});
-        m.bass = {{43, 2}, {38, 2}};
-        m.chords = {{{55, 59, 62}, 2}, {{50, 53, 57}, 2}};
-        return engine::Synth::MakeClip("nhacnen", m.Render());
-    }();
-    return clip;
-}
+std::shared_ptr<engine::AudioClip> CorridorMusic() { return SoundClip(SoundId::GameMusic); }
 
 GameObject* PartOf(GameObject* go, const char* path) {
     if (!go) return nullptr;
