@@ -43,6 +43,7 @@
 #include "game/services/FireBaseHighScore.h"
 #include "game/ui/TaskUtil.h"
 #include "support/Fixture.h"
+#include "support/GameWorld.h"
 #include "support/Process.h"
 
 using engine::GameObject;
@@ -220,37 +221,14 @@ protected:
         game::ResetGameState();
         dir_ = std::make_unique<testsupport::TempDir>();
         engine::Directories::Override(dir_->path());
-        engine::Prefs::Open(dir_->path() / "prefs.sqlite3");
-        engine::DatabaseConfig db;
-        db.dataDir = dir_->path();
-        engine::Database::Configure(db);
-        engine::MobileAds::Reset();
-        engine::AdsConfig ads;
-        ads.latency = 0;
-        ads.fill = VideoFill();
-        engine::HouseAds::SetConfig(ads);
-        engine::InstallInput();
-        engine::InstallPhysics();
-        engine::InstallUI();
-        engine::InstallTweens();
-        game::RegisterScenes();
-        game::CreateServices();
-        engine::SceneManager::LoadScene(1);
-        engine::SceneManager::ApplyPendingLoad();
+        testsupport::StartGameWorld(dir_->path(), VideoFill());
         Step(3);  // the ads answer their first loads
         gm = GameManager::instance.get();
         ASSERT_NE(gm, nullptr);
     }
     void TearDown() override {
         EngineTest::TearDown();
-        engine::UninstallTweens();
-        engine::UninstallUI();
-        engine::UninstallPhysics();
-        engine::UninstallInput();
-        engine::MobileAds::Reset();
-        engine::Database::Shutdown();
-        engine::MainThread::Drain();
-        engine::Prefs::Close();
+        testsupport::StopGameWorld();
         engine::Directories::ResetOverride();
         dir_.reset();
         game::ResetGameState();

@@ -37,6 +37,7 @@
 #include "game/scenes/Services.h"
 #include "game/services/FireBaseHighScore.h"
 #include "support/Fixture.h"
+#include "support/GameWorld.h"
 #include "support/Process.h"
 
 using engine::GameObject;
@@ -175,35 +176,12 @@ protected:
         game::ResetGameState();
         dir_ = std::make_unique<testsupport::TempDir>();
         engine::Directories::Override(dir_->path());
-        engine::Prefs::Open(dir_->path() / "prefs.sqlite3");
-        engine::DatabaseConfig db;
-        db.dataDir = dir_->path();
-        engine::Database::Configure(db);
-        engine::MobileAds::Reset();
-        engine::AdsConfig ads;
-        ads.latency = 0;
-        ads.fill = 0;  // no video: a continue is declined at once
-        engine::HouseAds::SetConfig(ads);
-        engine::InstallInput();
-        engine::InstallPhysics();
-        engine::InstallUI();
-        engine::InstallTweens();
-        game::RegisterScenes();
-        game::CreateServices();
-        engine::SceneManager::LoadScene(1);
-        engine::SceneManager::ApplyPendingLoad();
+        testsupport::StartGameWorld(dir_->path(), 0);  // no video: a continue is declined at once
         Step(2);
     }
     void TearDown() override {
         EngineTest::TearDown();
-        engine::UninstallTweens();
-        engine::UninstallUI();
-        engine::UninstallPhysics();
-        engine::UninstallInput();
-        engine::MobileAds::Reset();
-        engine::Database::Shutdown();
-        engine::MainThread::Drain();
-        engine::Prefs::Close();
+        testsupport::StopGameWorld();
         engine::Directories::ResetOverride();
         dir_.reset();
         game::ResetGameState();

@@ -40,6 +40,7 @@
 #include "game/scenes/Services.h"
 #include "game/services/SNSShare.h"
 #include "support/Fixture.h"
+#include "support/GameWorld.h"
 #include "support/Process.h"
 
 namespace fs = std::filesystem;
@@ -245,34 +246,11 @@ class ShareEndScreenTest : public ShareTest {
 protected:
     void SetUp() override {
         ShareTest::SetUp();
-        engine::Prefs::Open(dir_->path() / "prefs.sqlite3");
-        engine::DatabaseConfig db;
-        db.dataDir = dir_->path();
-        engine::Database::Configure(db);
-        engine::MobileAds::Reset();
-        engine::AdsConfig ads;
-        ads.latency = 0;
-        ads.fill = 0;
-        engine::HouseAds::SetConfig(ads);
-        engine::InstallInput();
-        engine::InstallPhysics();
-        engine::InstallUI();
-        engine::InstallTweens();
-        game::RegisterScenes();
-        game::CreateServices();
-        engine::SceneManager::LoadScene(1);
-        engine::SceneManager::ApplyPendingLoad();
+        testsupport::StartGameWorld(dir_->path(), 0);
         Step(2);
     }
     void TearDown() override {
-        engine::UninstallTweens();
-        engine::UninstallUI();
-        engine::UninstallPhysics();
-        engine::UninstallInput();
-        engine::MobileAds::Reset();
-        engine::Database::Shutdown();
-        engine::MainThread::Drain();
-        engine::Prefs::Close();
+        testsupport::StopGameWorld();
         ShareTest::TearDown();
     }
 };
