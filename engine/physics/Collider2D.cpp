@@ -52,13 +52,13 @@ void BoxCollider2D::ComputeWorldShape(WorldShape& out) const {
     out = WorldShape::Box(transform().WorldMatrix(), offset, size);
 }
 
-Rect BoxCollider2D::bounds() const {
+Rect Collider2D::bounds() const {
     WorldShape s;
     ComputeWorldShape(s);
     return s.aabb;
 }
 
-bool BoxCollider2D::OverlapPoint(Vector2 world) const {
+bool Collider2D::OverlapPoint(Vector2 world) const {
     WorldShape s;
     ComputeWorldShape(s);
     return s.Contains(world);
@@ -66,18 +66,6 @@ bool BoxCollider2D::OverlapPoint(Vector2 world) const {
 
 void CircleCollider2D::ComputeWorldShape(WorldShape& out) const {
     out = WorldShape::Circle(transform().WorldMatrix(), offset, radius);
-}
-
-Rect CircleCollider2D::bounds() const {
-    WorldShape s;
-    ComputeWorldShape(s);
-    return s.aabb;
-}
-
-bool CircleCollider2D::OverlapPoint(Vector2 world) const {
-    WorldShape s;
-    ComputeWorldShape(s);
-    return s.Contains(world);
 }
 
 float CircleCollider2D::worldRadius() const {

@@ -19,8 +19,9 @@ public:
     Vector2 offset{};
 
     // World-space axis-aligned bounds.
-    virtual Rect bounds() const = 0;
-    virtual bool OverlapPoint(Vector2 world) const = 0;
+    // Both come from the exact world shape the subclass computes.
+    Rect bounds() const;
+    bool OverlapPoint(Vector2 world) const;
     // Shape overlap test used by the contact pass.
     bool Overlaps(const Collider2D& other) const;
     Vector2 worldCenter() const;
@@ -53,16 +54,12 @@ private:
 class BoxCollider2D : public Collider2D {
 public:
     Vector2 size{1, 1};
-    Rect bounds() const override;
-    bool OverlapPoint(Vector2 world) const override;
     void ComputeWorldShape(WorldShape& out) const override;
 };
 
 class CircleCollider2D : public Collider2D {
 public:
     float radius = 0.5f;
-    Rect bounds() const override;
-    bool OverlapPoint(Vector2 world) const override;
     float worldRadius() const;
     void ComputeWorldShape(WorldShape& out) const override;
 };
