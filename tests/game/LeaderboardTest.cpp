@@ -501,8 +501,10 @@ TEST_F(LeaderboardTest, AnAnswerAfterTheComponentIsGoneTouchesNothing) {
     FireBaseHighScore* board = Make();
     board->Init();
     board->GetHighest();
+    // Gone before the main thread can run anything: a frame here could deliver the answer
+    // while the component still lives, since destruction waits for the frame's end.
     engine::Destroy(&board->gameObject());
-    Step();
+    engine::World::FlushDestroys();
     EXPECT_FALSE(FireBaseHighScore::instance);
     Settle();
     EXPECT_EQ(LogCount(R"({"score":10,"username":"p1"})"), 0) << "nobody handled the late answer";
