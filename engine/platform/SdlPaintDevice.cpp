@@ -211,6 +211,13 @@ void SdlPaintDevice::Copy(const std::shared_ptr<Texture>& texture, Rect source, 
     int sx1 = static_cast<int>(std::lround(source.xMax())), sy1 = static_cast<int>(std::lround(source.yMax()));
     SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
     SDL_FRect dst{dest.x, dest.y, dest.width, dest.height};
+    if (software_ && clockwiseDegrees == 0) {
+        // The software renderer rounds a copy's position and size on their own, which leaves a
+        // pixel gap between tiles laid edge to edge; rounding both edges makes neighbours meet.
+        const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+        dst = {x0, y0, std::round(dest.x + dest.width) - x0, std::round(dest.y + dest.height) - y0};
+        if (dst.w <= 0 || dst.h <= 0) return;
+    }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (software_ && clockwiseDegrees == 0 && DrawBaked(*texture, src, dst, flip, c)) return;
     if (clockwiseDegrees == 0 && flip == 0) SDL_RenderCopyF(renderer_, t, &src, &dst);
