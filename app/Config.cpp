@@ -1,7 +1,13 @@
 #include "app/Config.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include <toml++/toml.h>
 
@@ -11,50 +17,205 @@
 namespace app {
 
 namespace {
-void Flatten(const toml::table& table, const std::string& prefix) {
-    for (auto&& [key, node] : table) {
-        std::string name = prefix.empty() ? std::string(key.str()) : prefix + "." + std::string(key.str());
-        if (auto* sub = node.as_table()) {
-            Flatten(*sub, name);
-        } else if (auto* s = node.as_string()) {
-            engine::Settings::Set(name, s->get());
-        } else if (node.is_boolean()) {
-            engine::Settings::Set(name, node.as_boolean()->get() ? "true" : "false");
-        } else if (node.is_integer() || node.is_floating_point()) {
-            std::ostringstream out;
-            if (node.is_integer()) out << node.as_integer()->get();
-            else out << node.as_floating_point()->get();
-            engine::Settings::Set(name, out.str());
+
+namespace fs = std::filesystem;
+
+const KnownSetting* Find(const std::string& key) {
+    const auto& all = KnownSettings();
+    auto it = std::find_if(all.begin(), all.end(), [&](const KnownSetting& s) { return key == s.key; });
+    return it == all.end() ? nullptr : &*it;
+}
+
+std::string Number(double v) {
+    // Shortest text that reads back as the same double, so 0.1234567 stays 0.1234567.
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("nan");
+}
+
+std::string Range(double lo, double hi) { return "from " + Number(lo) + " to " + Number(hi); }
+
+std::string Expected(const KnownSetting& s) {
+    switch (s.kind) {
+        case SettingKind::Text: {
+            if (s.choices.empty()) return "a string";
+            std::string out;
+            for (const std::string& c : s.choices) out += (out.empty() ? "\"" : " or \"") + c + "\"";
+            return out;
+        }
+        case SettingKind::Number: return "a number " + Range(s.min, s.max);
+        case SettingKind::Whole: return "a whole number " + Range(s.min, s.max);
+        case SettingKind::Flag: return "true or false";
+    }
+    return "something else";
+}
+
+// The value as Settings keeps it, or nothing when it does not fit the setting.
+std::optional<std::string> Checked(const KnownSetting& s, const toml::node& node) {
+    switch (s.kind) {
+        case SettingKind::Text: {
+            auto* text = node.as_string();
+            if (!text) return std::nullopt;
+            if (!s.choices.empty() && std::find(s.choices.begin(), s.choices.end(), text->get()) == s.choices.end())
+                return std::nullopt;
+            return text->get();
+        }
+        case SettingKind::Number:
+        case SettingKind::Whole: {
+            double v = 0;
+            if (auto* i = node.as_integer()) v = static_cast<double>(i->get());
+            else if (auto* f = node.as_floating_point(); f && s.kind == SettingKind::Number) v = f->get();
+            else return std::nullopt;
+            if (!std::isfinite(v) || v < s.min || v > s.max) return std::nullopt;
+            return Number(v);
+        }
+        case SettingKind::Flag:
+            if (auto* b = node.as_boolean()) return b->get() ? "true" : "false";
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Scalars of keys nobody declared are kept as text, as every setting is.
+std::optional<std::string> Scalar(const toml::node& node) {
+    if (auto* s = node.as_string()) return s->get();
+    if (auto* b = node.as_boolean()) return b->get() ? "true" : "false";
+    if (auto* i = node.as_integer()) return std::to_string(i->get());
+    if (auto* f = node.as_floating_point()) return Number(f->get());
+    return std::nullopt;
+}
+
+bool Apply(const toml::table& table, const std::string& prefix, const std::string& where) {
+    // Tables keep their keys sorted; the file's own order reads better in the log.
+    std::vector<std::pair<std::string, const toml::node*>> entries;
+    for (auto&& [name, node] : table) entries.emplace_back(std::string(name.str()), &node);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        const toml::source_position pa = a.second->source().begin, pb = b.second->source().begin;
+        return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
+    });
+    bool clean = true;
+    for (const auto& [name, pointer] : entries) {
+        const toml::node& node = *pointer;
+        const std::string key = prefix.empty() ? name : prefix + "." + name;
+        const KnownSetting* known = Find(key);
+        if (auto* sub = node.as_table(); sub && !known) {
+            clean = Apply(*sub, key, where) && clean;
+            continue;
+        }
+        std::ostringstream line;
+        line << node.source().begin;
+        if (known) {
+            if (auto value = Checked(*known, node)) {
+                engine::Settings::Set(key, std::move(*value));
+            } else {
+                // The value itself stays out of the log: it may be a token.
+                engine::Debug::LogError("settings: " + key + " in " + where + " at " + line.str() + " must be " +
+                                        Expected(*known) + "; using its default");
+                clean = false;
+            }
+        } else if (auto value = Scalar(node)) {
+            engine::Debug::LogWarning("settings: " + key + " in " + where + " at " + line.str() +
+                                      " is not a setting Pendrake knows; kept as given");
+            engine::Settings::Set(key, std::move(*value));
+        } else {
+            engine::Debug::LogWarning("settings: " + key + " in " + where + " at " + line.str() +
+                                      " is not a setting Pendrake knows; ignored");
         }
     }
+    return clean;
 }
+
 }  // namespace
 
-std::filesystem::path DefaultConfigPath() {
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::filesystem::path(x) / "pendrake" / "pendrake.toml";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".config" / "pendrake" / "pendrake.toml";
+const std::vector<KnownSetting>& KnownSettings() {
+    using K = SettingKind;
+    static const std::vector<KnownSetting> all = {
+        {"ads.app_id", K::Text},
+        {"ads.banner_id", K::Text},
+        {"ads.interstitial_id", K::Text},
+        {"ads.rewarded_id", K::Text},
+        {"ads.latency", K::Number, 0, 60},
+        {"ads.fill", K::Number, 0, 1},
+        {"ads.failure_message", K::Text},
+        {"ads.reward_seconds", K::Number, 0, 600},
+        {"ads.interstitial_seconds", K::Number, 0, 600},
+        {"ads.click_url", K::Text},
+        {"ads.seed", K::Whole, 0, 4294967295.0},
+        {"database.backend", K::Text, 0, 0, {"embedded", "rest"}},
+        {"database.url", K::Text},
+        {"database.auth_token", K::Text},
+        {"database.timeout", K::Number, 0.1, 600},
+        {"analytics.sink", K::Text},
+        {"analytics.http_url", K::Text},
+        {"more_games.url", K::Text},
+        {"more.url", K::Text},
+        {"debug.fps", K::Flag},
+        {"debug.log", K::Flag},
+        {"window.width", K::Whole, kMinWindowSide, kMaxWindowSide},
+        {"window.height", K::Whole, kMinWindowSide, kMaxWindowSide},
+        {"window.fullscreen", K::Flag},
+        {"art.dir", K::Text},
+    };
+    return all;
+}
+
+fs::path DefaultConfigPath() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return fs::path(x) / "pendrake" / "pendrake.toml";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".config" / "pendrake" / "pendrake.toml";
     return "pendrake.toml";
 }
 
-bool LoadConfig(const std::filesystem::path& file) {
+bool LoadConfig(const fs::path& file, bool required) {
+    const std::string where = file.string();
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
-    try {
-        toml::table table = toml::parse_file(file.string());
-        Flatten(table, "");
-        return true;
-    } catch (const toml::parse_error& e) {
-        std::ostringstream where;
-        where << e.source().begin;
-        engine::Debug::LogError("settings file " + file.string() + " is malformed (" + std::string(e.description()) +
-                                " at " + where.str() + "); using defaults");
+    const fs::file_status status = fs::status(file, ec);
+    if (!fs::exists(status)) {
+        if (!required) return true;
+        engine::Debug::LogError("settings file " + where + " does not exist; using defaults");
         return false;
     }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!fs::is_regular_file(status) || !in || in.bad()) {
+        engine::Debug::LogError("settings file " + where + " cannot be read; using defaults");
+        return false;
+    }
+    toml::table table;
+    try {
+        table = toml::parse(text.str(), where);
+    } catch (const toml::parse_error& e) {
+        std::ostringstream at;
+        at << e.source().begin;
+        engine::Debug::LogError("settings file " + where + " is malformed (" + std::string(e.description()) + " at " +
+                                at.str() + "); using defaults");
+        return false;
+    }
+    return Apply(table, "", where);
 }
 
 void ApplyEnvironment() {
     if (const char* url = std::getenv("PENDRAKE_DB_URL"); url && *url) engine::Settings::Set("database.url", url);
     if (const char* token = std::getenv("PENDRAKE_DB_TOKEN"); token && *token) engine::Settings::Set("database.auth_token", token);
+}
+
+WindowSettings ResolveWindow(int cliWidth, int cliHeight, bool cliSizeGiven) {
+    WindowSettings w;
+    if (cliSizeGiven) {
+        w.width = cliWidth;
+        w.height = cliHeight;
+    } else {
+        // LoadConfig lets only whole numbers in range through; the clamp guards values set some other way.
+        auto side = [](const char* key, int fallback) {
+            const double v = engine::Settings::GetNumber(key, fallback);
+            return std::isfinite(v) ? static_cast<int>(std::clamp(v, double{kMinWindowSide}, double{kMaxWindowSide}))
+                                    : fallback;
+        };
+        w.width = side("window.width", w.width);
+        w.height = side("window.height", w.height);
+    }
+    w.fullScreen = engine::Settings::GetBool("window.fullscreen", false);
+    return w;
 }
 
 }  // namespace app

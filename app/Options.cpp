@@ -1,41 +1,67 @@
 #include "app/Options.h"
 
+#include <cstdio>
+
 #include <CLI/CLI.hpp>
+
+#include "app/Config.h"
+
+#ifndef PENDRAKE_VERSION
+#error "PENDRAKE_VERSION comes from the project's version in CMakeLists.txt"
+#endif
 
 namespace app {
 
+std::string VersionLine() { return std::string("pendrake ") + PENDRAKE_VERSION; }
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
-    CLI::App cli{"Pendrake: charm your way through four floors of school corridors."};
+    CLI::App cli{"Pendrake: charm your way through four floors of school corridors.", "pendrake"};
+    cli.set_help_flag("-h,--help", "print this help and exit");
+    cli.set_version_flag("--version", VersionLine(), "print the version and exit");
+    cli.footer("Settings (ads, database, analytics, window size, art folder, ...) come from the --config file,\n"
+               "by default " + DefaultConfigPath().string() + ".\n"
+               "PENDRAKE_DB_URL and PENDRAKE_DB_TOKEN in the environment set the hosted leaderboard.");
     std::string size;
     cli.add_flag("--headless", o.headless, "run without a window (also chosen when no display is available)");
     cli.add_flag("--autoplay,--self-play", o.selfPlay, "let the game play itself to the end screen and print a summary");
-    cli.add_option("--print-board", o.printBoard, "print the stored leaderboard (normal or endless) as JSON and exit")
+    cli.add_option("--print-board", o.printBoard, "print the stored leaderboard as JSON and exit")
+        ->type_name("BOARD")
         ->check(CLI::IsMember({"normal", "endless"}));
-    auto* seed = cli.add_option("--seed", o.seed, "seed of the random numbers");
-    cli.add_option("--data-dir", o.dataDir, "directory for the store, logs and cache (default: XDG directories)");
-    cli.add_option("--size", size, "screen size WxH the cameras and UI see (default 1280x720)");
-    cli.add_option("--scene", o.scene, "start in this scene (build index or name) instead of the menu");
-    cli.add_option("--script", o.script, "scenario script to drive the run")->check(CLI::ExistingFile);
-    cli.add_option("--frames", o.frames, "stop after this many frames");
-    cli.add_option("--dump-state", o.dumpState, "write the state JSON here at exit");
-    cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame here at exit");
-    cli.add_option("--config", o.config, "settings file (TOML)");
+    auto* seed = cli.add_option("--seed", o.seed, "seed of the random numbers (default: a fresh one each run)")
+                     ->type_name("N");
+    cli.add_option("--data-dir", o.dataDir, "directory for the store, logs and cache (default: XDG directories)")
+        ->type_name("DIR");
+    auto* sizeOption =
+        cli.add_option("--size", size, "window size, or the screen headless runs draw (default: [window] in the settings, else 1280x720)")
+            ->type_name("WxH");
+    cli.add_option("--scene", o.scene, "start in this scene (build index or name) instead of the menu")
+        ->type_name("SCENE");
+    cli.add_option("--script", o.script, "scenario script to drive the run")
+        ->check(CLI::ExistingFile.description(""))
+        ->type_name("FILE");
+    cli.add_option("--frames", o.frames, "stop after this many frames")->type_name("N");
+    cli.add_option("--dump-state", o.dumpState, "write the state JSON here at exit")->type_name("FILE");
+    cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame here at exit")->type_name("FILE");
+    cli.add_option("--config", o.config, "settings file (TOML)")->type_name("FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
     o.seedGiven = seed->count() > 0;
-    if (!size.empty()) {
+    if (sizeOption->count() > 0) {
         int w = 0, h = 0;
         char x = 0;
-        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 || w > 8192 ||
-            h > 8192) {
-            std::fprintf(stderr, "--size must look like 1280x720\n");
+        int used = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d%n", &w, &x, &h, &used) != 3 || static_cast<std::size_t>(used) != size.size() ||
+            (x != 'x' && x != 'X') || w < kMinWindowSide ||
+            h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide) {
+            std::fprintf(stderr, "--size must look like 1280x720 (each side %d to %d)\n", kMinWindowSide, kMaxWindowSide);
             return 2;
         }
         o.width = w;
         o.height = h;
+        o.sizeGiven = true;
     }
     return std::nullopt;
 }

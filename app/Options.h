@@ -14,6 +14,7 @@ struct Options {
     bool seedGiven = false;
     std::string dataDir;
     int width = 1280, height = 720;
+    bool sizeGiven = false;         // --size was given: it wins over [window] width and height
     std::string scene;              // index or name; empty: scene 0
     std::string script;
     int64_t frames = -1;            // -1: until quit
@@ -22,7 +23,10 @@ struct Options {
     std::string config;
 };
 
-// Parses argv; returns an exit code when the run should stop here (help, bad flags).
+// "pendrake <version>", as --version prints it.
+std::string VersionLine();
+
+// Parses argv; returns an exit code when the run should stop here (help, version, bad flags).
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
 
 }  // namespace app

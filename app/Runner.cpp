@@ -22,6 +22,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Capture.h"
+#include "engine/render/Screen.h"
 #include "engine/store/Directories.h"
 #include "engine/ui/UISystem.h"
 #include "game/scenes/Scenes.h"
@@ -65,8 +66,10 @@ void LoadFirstScene(const std::string& scene) {
 int Run(const Options& o) {
     if (!o.dataDir.empty()) engine::Directories::Override(o.dataDir);
     LogSink sink(engine::Directories::Data() / "pendrake.log");
-    LoadConfig(o.config.empty() ? DefaultConfigPath() : std::filesystem::path(o.config));
+    // A file named on the command line must be there; the default one may be missing.
+    LoadConfig(o.config.empty() ? DefaultConfigPath() : std::filesystem::path(o.config), !o.config.empty());
     ApplyEnvironment();
+    const WindowSettings window = ResolveWindow(o.width, o.height, o.sizeGiven);
 
     // A bad script stops the run before any frame.
     std::unique_ptr<ScriptRunner> script;
@@ -80,12 +83,14 @@ int Run(const Options& o) {
     }
 
     engine::Random::InitState(o.seedGiven ? o.seed : std::random_device{}());
-    auto platform = engine::Platform::Create(o.headless, o.width, o.height, "Pendrake");
+    auto platform = engine::Platform::Create(o.headless, window.width, window.height, "Pendrake");
     if (!platform->Init()) {
         std::fprintf(stderr, "cannot create even an offscreen surface; giving up\n");
         return 1;
     }
     const bool headless = platform->headless();
+    // The platform goes full screen when it presents the first frame; F11 still toggles it.
+    if (!headless) engine::Screen::fullScreen = window.fullScreen;
     engine::Application::isHeadless = headless;
     // With no display and nothing to drive it, the game plays itself.
     std::unique_ptr<SelfPlay> selfPlay;

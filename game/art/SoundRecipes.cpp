@@ -359,6 +359,22 @@ std::vector<float> BoostStart() {
     return Leveled(std::move(out), 0.6f);
 }
 
+// A hand bell shaken three times: two struck partials a fifth apart with a faint inharmonic
+// shimmer, each stroke ringing into the next.
+std::vector<float> SchoolBell() {
+    const Instrument strike = Voice(Wave::Sine, 0.5f, {0.002f, 0.45f, 0.f, 0.2f});
+    const Instrument fifth = Voice(Wave::Sine, 0.25f, {0.002f, 0.35f, 0.f, 0.15f});
+    const Instrument shimmer = Voice(Wave::Triangle, 0.08f, {0.001f, 0.12f, 0.f, 0.05f});
+    std::vector<float> out;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t at = At(0.32f * static_cast<float>(i));
+        Synth::MixInto(out, Tone(strike, 88, 0.5f), at);
+        Synth::MixInto(out, Tone(fifth, 95, 0.4f), at);
+        Synth::MixInto(out, Synth::Tone(shimmer, 3720, 0.1f), at);
+    }
+    return Leveled(std::move(out), 0.55f);
+}
+
 }  // namespace
 
 int Pitch(std::string_view name) {
@@ -469,6 +485,7 @@ std::vector<float> Render(SoundId id) {
         case SoundId::GameOver: return GameOver();
         case SoundId::Rescue: return Rescue();
         case SoundId::BoostStart: return BoostStart();
+        case SoundId::SchoolBell: return SchoolBell();
     }
     return {};
 }

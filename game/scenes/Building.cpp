@@ -105,7 +105,17 @@ void PaintCorridor(Transform* t, int number) {
 GameObject* BuildStair(Transform* parent, const char* name, float x, bool up) {
     GameObject* stair = Child(parent, name);
     stair->transform().SetPosition({x, kFloorTop + kStairSize.y / 2, kStairZ});
-    Paint(stair, kStairSize, {0.3f, 0.24f, 0.2f, 1}, "Background", 4);
+    auto* doorway = Paint(stair, kStairSize, {0.3f, 0.24f, 0.2f, 1}, "Background", 4);
+    // The drawn stairs keep the doorway's box (the same proportions) and carry their own arrow.
+    if (ApplySprite(doorway, up ? sprites::kStairsUp : sprites::kStairsDown)) {
+        // Drawn climbing to the right: mirrored where the steps lead the other way.
+        const bool risesRight = up == (x > 0);
+        if (!risesRight) doorway->flipX = true;
+        auto* collider = stair->AddComponent<engine::BoxCollider2D>();
+        collider->size = kStairSize;
+        stair->AddComponent<len_xuong>();
+        return stair;
+    }
     // Steps rising toward the far side of the doorway: up climbs away from the corridor's middle.
     const float rise = up == (x > 0) ? 1.f : -1.f;
     for (int i = 0; i < 4; ++i) {

@@ -5,7 +5,6 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/Synth.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/charm/enemy.h"
@@ -17,8 +16,11 @@
 #include "game/classroom/dichuyen.h"
 #include "game/classroom/lendiem.h"
 #include "game/classroom/thaygiao.h"
+#include "game/core/lentim.h"
+#include "game/scenes/Art.h"
 #include "game/scenes/Puppet.h"
 #include "game/scenes/SceneKit.h"
+#include "game/scenes/Sounds.h"
 
 namespace game {
 
@@ -38,6 +40,10 @@ constexpr Vector3 kPopupAt{0, kHeadTop + 2.0f, 0};    // points above the meter
 // The charm zone sits a little nearer the camera than the body, so a press on a carrier lands on
 // the zone rather than on the body's own trigger.
 constexpr float kZoneZ = -0.1f;
+// The contest bar's length when drawn (the plain one is 2 units).
+constexpr float kDrawnBarLength = 2.8f;
+// The charm heart over a held target, drawn.
+constexpr float kDrawnHeart = 1.25f;
 
 namespace layer {
 constexpr const char* kShadow = "Default";
@@ -52,22 +58,78 @@ using kit::Paint;
 
 using kit::Box;
 
-// A whole number of cycles, so the beam's hum loops without a click.
-std::shared_ptr<engine::AudioClip> BeamHum() {
-    static const auto clip = [] {
-        engine::Instrument hum{engine::Wave::Sine, 0.12f, engine::Envelope{0, 0, 1, 0}};
-        return engine::Synth::MakeClip("beam_hum", engine::Synth::Tone(hum, 660, 0.5f));
-    }();
-    return clip;
-}
+// The drawn charm heart's fill rises from the bottom of the heart as the hold goes on. The charm
+// target grows "day" by its height (its y scale); this shows that height as a level, the lower
+// part of the drawn fill, instead of a squashed heart.
+class HeartFillLevel : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> day;          // "set"/"tim"/"day", scaled by the target
+    std::shared_ptr<engine::Sprite> full;          // the whole fill, centred on the frame
+    void LateUpdate() override {
+        auto* r = GetComponent<engine::SpriteRenderer>();
+        if (!r || !full || !day) return;
+        const float level = std::clamp(day->transform().localScale.y / enemy::kFillTop, 0.f, 1.f);
+        if (level == shown_ && r->sprite) return;
+        shown_ = level;
+        r->SetEnabled(level > 0);
+        if (level <= 0) return;
+        // Atlas rows run from the top: keep the bottom `level` of the region.
+        auto part = std::make_shared<engine::Sprite>(*full);
+        part->region.y += full->region.height * (1 - level);
+        part->region.height = full->region.height * level;
+        part->size.y = full->size.y * level;
+        part->pivot = {0.5f, 0};
+        r->sprite = std::move(part);
+        r->size = r->sprite->size;
+    }
 
-std::shared_ptr<engine::AudioClip> RescueChime() {
-    static const auto clip = [] {
-        engine::Instrument chime{engine::Wave::Triangle, 0.3f};
-        return engine::Synth::MakeClip("cuu", engine::Synth::Tone(chime, 440, 0.4f, 880));
-    }();
-    return clip;
-}
+private:
+    float shown_ = -1;
+};
+
+// A tick for every tap that pushes the contest bar up; the meter itself only moves the bar.
+class ContestTapSound : public engine::Behaviour {
+public:
+    void OnEnable() override { last_ = Bar(); }
+    void LateUpdate() override {
+        const float now = Bar();
+        if (now > last_ + 1e-4f && now < 1)
+            if (auto* tick = GetComponent<engine::AudioSource>()) tick->Play();
+        last_ = now;
+    }
+
+private:
+    float Bar() const {
+        engine::Transform* meter = transform().parent();
+        engine::Transform* bar = meter ? meter->Find(time_click::kBar) : nullptr;
+        return bar ? bar->localScale.x : 0;
+    }
+    float last_ = 0;
+};
+
+// The heart bubble over a carrier that can be charmed now: gone while a flirt runs on it, while
+// presses are refused (a contest elsewhere, the character down) and once the carrier is won.
+class CharmMarker : public engine::Behaviour {
+public:
+    engine::Ref<enemy> target;
+    void LateUpdate() override {
+        auto* r = GetComponent<engine::SpriteRenderer>();
+        if (!r) return;
+        bool shown = target && !target->spent() && !enemy::xxx && !enemy::nvLose && !lentim::kiemtra_scale_traitim;
+        if (shown) {
+            engine::Transform* heart = target->transform().Find("set/tim");
+            engine::Transform* meter = target->transform().Find("set/quyenru");
+            shown = !(heart && heart->gameObject().activeSelf()) && !(meter && meter->gameObject().activeSelf());
+        }
+        if (r->enabled() != shown) r->SetEnabled(shown);
+    }
+};
+
+// Won: sparkles burst where the carrier's heart appears.
+class WinSparkle : public engine::Behaviour {
+public:
+    void OnEnable() override { SparkleBurst(transform().position() + engine::Vector3{0, 0, -1}, {1, 0.4f, 0.65f, 1}, 12, 2.4f); }
+};
 
 engine::Animator* Animate(GameObject* go, std::initializer_list<const char*> loops) {
     auto* anim = go->AddComponent<engine::Animator>();
@@ -75,58 +137,130 @@ engine::Animator* Animate(GameObject* go, std::initializer_list<const char*> loo
     return anim;
 }
 
+// The shadow at a character's feet.
+void Shadow(Transform* t) {
+    auto* shadow = Paint(Child(t, "bong", {0, -kBodySize.y / 2, 0.01f}), {1.8f, 0.35f}, {0, 0, 0, 0.35f}, layer::kShadow);
+    ApplySprite(shadow, sprites::kShadow, Fit::Contain);
+}
+
+// A soft coloured glow of `size` behind a character, or a translucent box without the art.
+engine::SpriteRenderer* Glow(GameObject* go, Vector2 size, Color plain, Color tint, int order) {
+    auto* r = Paint(go, size, plain, layer::kShadow, order);
+    if (ApplySprite(r, sprites::kGlow)) r->color = tint;
+    return r;
+}
+
 // What every carrier shows around a charm: its shadow, the charmed look and the falling heart,
 // whose "le" spark pops the carrier's points.
-void CarrierExtras(GameObject* carrier, Color charmed) {
+void CarrierExtras(GameObject* carrier, Color charmed, PuppetKind kind) {
     Transform* t = &carrier->transform();
-    Paint(Child(t, "bong", {0, -kBodySize.y / 2, 0.01f}), {1.8f, 0.35f}, {0, 0, 0, 0.35f}, layer::kShadow);
-    Paint(Child(t, "die", {}, false), kBodySize, charmed, layer::kBody, 1);
+    Shadow(t);
+    // The charmed look is the carrier itself, hands clasped, with hearts rising.
+    GameObject* look = Child(t, "die", {}, false);
+    Paint(look, kBodySize, charmed, layer::kBody, 1);
+    AttachPuppet(look, PuppetLook::Named(kind, carrier->name), "charmed");
     GameObject* heart = Child(t, "tim_roi", {0, kHeadTop + 0.5f, 0}, false);
-    Paint(heart, {0.6f, 0.6f}, {0.95f, 0.2f, 0.35f, 1}, layer::kPopup);
+    auto* drop = Paint(heart, {0.6f, 0.6f}, {0.95f, 0.2f, 0.35f, 1}, layer::kPopup);
+    if (ArtSprite(sprites::kHeartPickup)) {
+        drop->size = {0.8f, 0.8f};
+        ApplySprite(drop, sprites::kHeartPickup);
+        heart->AddComponent<WinSparkle>();
+    }
     BuildPopupTrigger(&heart->transform(), kPopupAt - Vector3{0, kHeadTop + 0.5f, 0});
 }
 
 // The pop-up two levels below the carrier: the carrier, the level "diem", the component's object.
 template <class Popup>
-void ScorePopup(GameObject* carrier, const char* spriteName) {
+void ScorePopup(GameObject* carrier, const char* spriteName, const char* plate) {
     GameObject* level = Child(&carrier->transform(), "diem");
     GameObject* popup = Child(&level->transform(), "lendiem", kPopupAt);
     Box(popup, {0.5f, 0.5f}, true);
     popup->AddComponent<Popup>();
     GameObject* points = Child(&popup->transform(), spriteName, {}, false);
-    Paint(points, {0.8f, 0.35f}, {1, 0.84f, 0.2f, 1}, layer::kPopup);
+    auto* r = Paint(points, {0.8f, 0.35f}, {1, 0.84f, 0.2f, 1}, layer::kPopup);
     points->transform().localScale = {PopupBase::kPopupScale, PopupBase::kPopupScale, 1};
+    // The plate with the heart it was won for; the score above counts the points.
+    if (ApplySprite(r, plate, Fit::Contain))
+        AddArt(&points->transform(), "tim_thuong", sprites::kHeartPickup, {0, 0, -0.01f}, layer::kPopup, 1, 0.26f);
 }
 
 // The charm zone and everything the charm target shows on it, hidden as a fresh target has them.
 // `facing` is the carrier's: the bar under the zone's mirror is flipped to read left to right.
-GameObject* CharmZone(GameObject* carrier, float facing, bool shown) {
+GameObject* CharmZone(GameObject* carrier, float facing, bool shown, engine::Prefab follower) {
     GameObject* zone = Child(&carrier->transform(), "vung_quyenru", {0, 0, kZoneZ}, shown);
     zone->transform().localScale = {-1, 1, 1};
     Box(zone, {kBodySize.x + 0.4f, kBodySize.y + 0.4f}, false);
-    Paint(zone, {0.5f, 0.5f}, {1, 0.55f, 0.75f, 0.6f}, layer::kBody, 5);
+    auto* spot = Paint(zone, {0.5f, 0.5f}, {1, 0.55f, 0.75f, 0.6f}, layer::kBody, 5);
+    const bool drawn = ArtSprite(sprites::kCharmMarker) != nullptr;
+    if (drawn) spot->color.a = 0;  // the drawn marker over the head says it instead
 
     GameObject* set = Child(&zone->transform(), "set", kCharmSetAt);
     Transform* s = &set->transform();
     GameObject* heart = Child(s, "tim", {}, false);
-    Paint(heart, {0.8f, 0.8f}, {0.55f, 0.1f, 0.2f, 1}, layer::kCharm);
+    auto* frame = Paint(heart, {0.8f, 0.8f}, {0.55f, 0.1f, 0.2f, 1}, layer::kCharm);
     GameObject* fill = Child(&heart->transform(), "day");
-    Paint(fill, {1.4f, 1.4f}, {1, 0.3f, 0.45f, 1}, layer::kCharm, 1);
+    auto* fillPlain = Paint(fill, {1.4f, 1.4f}, {1, 0.3f, 0.45f, 1}, layer::kCharm, 1);
     fill->transform().localScale = {0.52f, 0, 0};  // empty until the first hold
-    Paint(Child(s, "set_hong", -kCharmSetAt, false), kBodySize + Vector2{0.6f, 0.6f}, {1, 0.5f, 0.8f, 0.35f},
-          layer::kShadow, 1);
-    Paint(Child(s, "set_vang", -kCharmSetAt, false), kBodySize + Vector2{0.9f, 0.9f}, {1, 0.9f, 0.2f, 0.35f},
-          layer::kShadow, 2);
+    if (ArtSprite(sprites::kHeartFrame)) {
+        frame->size = {kDrawnHeart, kDrawnHeart};
+        ApplySprite(frame, sprites::kHeartFrame);
+        if (auto whole = ArtSprite(sprites::kHeartFill)) {
+            fillPlain->SetEnabled(false);
+            const float inner = kDrawnHeart * 0.82f;
+            GameObject* level = Child(&heart->transform(), "muc_day", {0, -inner / 2 - 0.01f, -0.01f});
+            auto* r = Paint(level, {inner, inner}, Color::White(), layer::kCharm, 1);
+            auto sized = std::make_shared<engine::Sprite>(*whole);
+            sized->size = {inner, inner};
+            sized->pivot = {0.5f, 0};
+            auto* filler = level->AddComponent<HeartFillLevel>();
+            filler->day = fill;
+            filler->full = std::move(sized);
+            r->SetEnabled(false);
+        }
+    }
+    Glow(Child(s, "set_hong", -kCharmSetAt, false), kBodySize + Vector2{0.6f, 0.6f}, {1, 0.5f, 0.8f, 0.35f},
+         {1, 0.4f, 0.75f, 1}, 1)->size = kBodySize + Vector2{2.0f, 1.4f};
+    Glow(Child(s, "set_vang", -kCharmSetAt, false), kBodySize + Vector2{0.9f, 0.9f}, {1, 0.9f, 0.2f, 0.35f},
+         {1, 0.8f, 0.1f, 1}, 2)->size = kBodySize + Vector2{2.6f, 1.8f};
 
     GameObject* meter = Child(s, "quyenru", {0, 0.7f, 0}, false);
     meter->transform().localScale = {facing == 1 ? -1.f : 1.f, 1, 1};
-    Paint(meter, {2.0f, 0.3f}, {0.15f, 0.1f, 0.15f, 0.9f}, layer::kCharm, 2);
+    // The drawn bar is longer, so a contest reads from across the corridor.
+    const bool drawnBar = ArtSprite(sprites::kBarFrame) && ArtSprite(sprites::kBarFill);
+    const float length = drawnBar ? kDrawnBarLength : 2.0f;
+    auto* track = Paint(meter, {2.0f, 0.3f}, {0.15f, 0.1f, 0.15f, 0.9f}, layer::kCharm, 2);
     // The bar's value is its x scale; its origin is the left end so it fills from there.
-    GameObject* bar = Child(&meter->transform(), "quyrnru_1", {-1.0f, 0, 0});
+    GameObject* bar = Child(&meter->transform(), "quyrnru_1", {-length / 2, 0, 0});
     bar->transform().localScale = {0.4f, 1, 1};
-    Paint(Child(&bar->transform(), "fill", {1.0f, 0, 0}), {2.0f, 0.24f}, {1, 0.35f, 0.6f, 1}, layer::kCharm, 3);
+    auto* level = Paint(Child(&bar->transform(), "fill", {length / 2, 0, 0}), {2.0f, 0.24f}, {1, 0.35f, 0.6f, 1},
+                        layer::kCharm, 3);
+    if (drawnBar) {
+        // The frame's inner groove (146 of its 160 px, 14 of 28) is the bar's full length.
+        track->size = {length * 160.f / 146.f, length * 160.f / 146.f * 28.f / 160.f};
+        ApplySprite(track, sprites::kBarFrame);
+        level->size = {length, track->size.y * 0.5f};
+        ApplySprite(level, sprites::kBarFill);
+        // The player's heart at the end the bar fills from.
+        AddArt(&meter->transform(), "tim_nguoi_choi", sprites::kHeartIcon, {-track->size.x / 2 - 0.1f, 0, -0.01f},
+               layer::kCharm, 4, 0.7f);
+    }
     meter->AddComponent<time_click>();
-    zone->AddComponent<enemy>()->pref = FollowerPrefab();
+    GameObject* tick = Child(&meter->transform(), "tieng_cham");
+    tick->AddComponent<engine::AudioSource>()->clip = SoundClip(SoundId::ContestTap);
+    tick->AddComponent<ContestTapSound>();
+    auto* target = zone->AddComponent<enemy>();
+    target->pref = std::move(follower);
+
+    if (drawn) {
+        GameObject* marker = Child(&zone->transform(), "dau_hieu", {0, kHeadTop + 0.55f, 0});
+        auto* r = Paint(marker, {0.75f, 0.75f}, Color::White(), layer::kCharm, 0);
+        ApplySprite(r, sprites::kCharmMarker);
+        marker->AddComponent<CharmMarker>()->target = target;
+        auto* bob = marker->AddComponent<ArtMotion>();
+        bob->bob = 0.1f;
+        bob->period = 1.3f;
+        bob->phase = carrier->transform().position().x * 0.07f;
+    }
     return zone;
 }
 
@@ -153,9 +287,9 @@ GameObject* BuildPopupTrigger(Transform* parent, Vector3 localPosition) {
 engine::Prefab StudentPrefab(std::string name, WalkerLook look) {
     return {name, [name, look] {
                 GameObject* root = WalkerBody(name, look, {0.25f, 0.68f, 0.72f, 1}, PuppetKind::Student);
-                CarrierExtras(root, {0.95f, 0.6f, 0.8f, 1});
-                ScorePopup<lendiem>(root, "diem1");
-                CharmZone(root, look.facing, true);
+                CarrierExtras(root, {0.95f, 0.6f, 0.8f, 1}, PuppetKind::Student);
+                ScorePopup<lendiem>(root, "diem1", sprites::kPointsPlate);
+                CharmZone(root, look.facing, true, FollowerPrefab(PuppetKind::Student, name));
                 return root;
             }};
 }
@@ -165,7 +299,7 @@ engine::Prefab RivalPrefab(std::string name, WalkerLook look) {
                 GameObject* root = WalkerBody(name, look, {0.85f, 0.3f, 0.55f, 1}, PuppetKind::Rival);
                 root->tag = "girls";
                 Transform* t = &root->transform();
-                Paint(Child(t, "bong", {0, -kBodySize.y / 2, 0.01f}), {1.8f, 0.35f}, {0, 0, 0, 0.35f}, layer::kShadow);
+                Shadow(t);
                 GameObject* beam = Child(t, "line1", {0.4f, 0.6f, 0});
                 auto* line = beam->AddComponent<engine::LineRenderer>();
                 line->startWidth = line->endWidth = 0.12f;
@@ -174,9 +308,11 @@ engine::Prefab RivalPrefab(std::string name, WalkerLook look) {
                 line->sortingLayerName = tia_set::kSortingLayer;
                 beam->AddComponent<tia_set>();
                 auto* hum = beam->AddComponent<engine::AudioSource>();
-                hum->clip = BeamHum();
+                hum->clip = SoundClip(SoundId::BeamHum);
                 hum->loop = true;
-                Paint(Child(t, "toe", {}, false), kBodySize + Vector2{0.6f, 0.6f}, {1, 0.9f, 0.2f, 0.35f}, layer::kShadow, 1);
+                Glow(Child(t, "toe", {}, false), kBodySize + Vector2{0.6f, 0.6f}, {1, 0.9f, 0.2f, 0.35f},
+                     {1, 0.8f, 0.1f, 1}, 1)
+                    ->size = kBodySize + Vector2{2.0f, 1.4f};
                 return root;
             }};
 }
@@ -206,10 +342,10 @@ GameObject* BuildMaleTeacher(Transform* parent, float floorY, const MaleTeacherS
     teacher->target = {setup.targetX, floorY, 0};
 
     GameObject* cuu = Child(&root->transform(), "cuu");
-    cuu->AddComponent<engine::AudioSource>()->clip = RescueChime();
-    CarrierExtras(root, {0.6f, 0.9f, 0.6f, 1});
-    ScorePopup<lendiem_thaygiao>(root, "diem2");
-    CharmZone(root, facing, !setup.hadTarget);
+    cuu->AddComponent<engine::AudioSource>()->clip = SoundClip(SoundId::Rescue);
+    CarrierExtras(root, {0.6f, 0.9f, 0.6f, 1}, PuppetKind::MaleTeacher);
+    ScorePopup<lendiem_thaygiao>(root, "diem2", sprites::kPointsPlatePink);
+    CharmZone(root, facing, !setup.hadTarget, FollowerPrefab(PuppetKind::MaleTeacher, "Thaygiao"));
     return root;
 }
 
@@ -224,17 +360,18 @@ GameObject* BuildFemaleTeacher(Transform* parent, float floorY, const FemaleTeac
     auto* teacher = root->AddComponent<cogiao>();
     teacher->Speed = setup.speed;
     teacher->hadTarget = setup.hadTarget;
-    Paint(Child(&root->transform(), "bong", {0, -kBodySize.y / 2, 0.01f}), {1.8f, 0.35f}, {0, 0, 0, 0.35f},
-          layer::kShadow);
+    Shadow(&root->transform());
     return root;
 }
 
-engine::Prefab FollowerPrefab() {
-    return {"follower", [] {
+engine::Prefab FollowerPrefab() { return FollowerPrefab(PuppetKind::Student, "follower"); }
+
+engine::Prefab FollowerPrefab(PuppetKind kind, std::string wonFrom) {
+    return {"follower", [kind, wonFrom] {
                 GameObject* root = GameObject::Create("follower");
                 Paint(root, kBodySize * 0.8f, {0.95f, 0.6f, 0.8f, 1}, layer::kBody);
                 Animate(root, {"dichuyen"});
-                AttachPuppet(root, PuppetKind::Student);
+                AttachPuppet(root, PuppetLook::Named(kind, wonFrom));
                 return root;
             }};
 }

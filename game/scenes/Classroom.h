@@ -5,6 +5,7 @@
 #include "engine/base/Math.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Prefab.h"
+#include "game/scenes/Puppet.h"
 
 namespace game {
 
@@ -52,8 +53,10 @@ engine::GameObject* BuildFemaleTeacher(engine::Transform* parent, float floorY, 
 // pop-up of the carrier it belongs to shows and a passer-by's does not.
 engine::GameObject* BuildPopupTrigger(engine::Transform* parent, engine::Vector3 localPosition);
 
-// The figure that joins the player's row after a win (the charm target's `pref`).
+// The figure that joins the player's row after a win (the charm target's `pref`): the one who was
+// won, by its kind and name (see PuppetLook::Named), or a student.
 engine::Prefab FollowerPrefab();
+engine::Prefab FollowerPrefab(PuppetKind kind, std::string wonFrom);
 
 struct Corridor {
     float y = 0;           // world y the characters stand on

@@ -5,12 +5,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/Synth.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
@@ -19,9 +20,12 @@
 #include "game/core/GameManager.h"
 #include "game/core/Pause.h"
 #include "game/core/replay.h"
+#include "game/scenes/Art.h"
 #include "game/scenes/Furniture.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/MenuWidgets.h"
 #include "game/scenes/Scenery.h"
+#include "game/scenes/Sounds.h"
 
 namespace game {
 
@@ -52,19 +56,27 @@ constexpr int kCoverCanvasOrder = 100;
 constexpr float kCoverFadeSeconds = 0.8f;
 
 // The end screen, top to bottom between the score at the top and the ad banner at the bottom
-// (canvas units from the middle): the banner, the result and leaderboard panels, the buttons.
-constexpr Vector3 kBannerAt{0, 5.3f, kEndScreenZ};
-constexpr float kPanelsY = -20;
-constexpr float kButtonsY = -250;
+// (canvas units from the middle): the banner (its art is 6.4 by 2.4), the result and leaderboard
+// panels, the buttons.
+constexpr Vector3 kBannerAt{0, 4.9f, kEndScreenZ};
+constexpr Vector2 kBannerSize{9.6f, 3.6f};
+constexpr float kPanelsY = -62;
+constexpr Vector2 kPanelsSize{380, 360};
+constexpr float kButtonsY = -280;
+// The pills' art is 3.2 by 1.04; labelled buttons keep that shape.
+constexpr Vector2 kEndButtonSize{200, 65};
 
-constexpr Vector3 kPauseButtonAt{-12.6f, 9.45f, kHudZ};  // wholly above y = 9, where presses do not steer
-constexpr Vector2 kPauseButtonSize{1.4f, 0.9f};
+constexpr Vector3 kPauseButtonAt{-12.6f, 9.5f, kHudZ};  // wholly above y = 9, where presses do not steer
+constexpr Vector2 kPauseButtonSize{1.4f, 1.0f};
 
 const Color kPanel{0.16f, 0.13f, 0.22f, 0.94f};
 const Color kDim{0, 0, 0, 0.55f};
 const Color kGood{0.25f, 0.68f, 0.35f, 1};
 const Color kPlain{0.42f, 0.4f, 0.5f, 1};
 const Color kGold{1, 0.85f, 0.35f, 1};
+// Words on the drawn panels, which are light inside.
+const Color kInk{0.23f, 0.16f, 0.29f, 1};
+const Color kInkSoft{0.55f, 0.32f, 0.5f, 1};
 
 GameObject* Child(Transform* parent, const std::string& name, Vector3 local = {}, bool active = true) {
     GameObject* go = GameObject::Create(name, parent);
@@ -147,14 +159,39 @@ engine::Text* TextNode(GameObject* parent, const std::string& name, const std::s
     return Label(Node(parent, name, position, size), text, fontSize, color, alignment);
 }
 
+// With the art the button shows `pill` and, when given, `icon` at its left; an icon with no pill
+// is a round button and its label goes.
 engine::Button* UiButton(GameObject* parent, const std::string& name, const std::string& text, Vector2 position,
-                         Vector2 size, Color color, std::function<void()> onClick, bool active = true) {
+                         Vector2 size, Color color, std::function<void()> onClick, bool active = true,
+                         const char* pill = nullptr, const char* icon = nullptr) {
     GameObject* go = Node(parent, name, position, size, {0.5f, 0.5f}, active);
-    Fill(go, color, size);
+    engine::Image* face = Fill(go, color, size);
     auto* button = go->AddComponent<engine::Button>();
     button->AddListener(std::move(onClick));
-    TextNode(go, "Text", text, {0, 0}, size, static_cast<int>(size.y * 0.45f));
+    engine::Text* label = TextNode(go, "Text", text, {0, 0}, size, static_cast<int>(size.y * (icon ? 0.36f : 0.45f)));
+    if (!pill && icon) {
+        if (ApplySprite(face, icon)) label->gameObject().SetActive(false);
+    } else if (pill && ApplySprite(face, pill) && icon) {
+        const float side = size.y * 0.86f;
+        if (widgets::Icon(&go->transform(), "icon", icon, {0.5f, 0.5f}, {-size.x / 2 + side * 0.62f, size.y * 0.04f},
+                          {side, side}))
+            label->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition.x = side * 0.42f;
+    }
+    AttachUiButtonFeel(go);
     return button;
+}
+
+// A drawn panel behind a board's contents; whether the art is there decides the words' colour.
+bool SkinPanel(engine::Image* image, const char* sprite) { return ApplySprite(image, sprite); }
+
+// A sprite button on the camera: the pill (or the plain placeholder) with an icon at its left;
+// returns whether the art is on. Its label, on a canvas, moves right with `labelX`.
+bool SkinSpriteButton(GameObject* button, const char* pill, const char* icon, Vector2 size, int order) {
+    auto* r = button->GetComponent<engine::SpriteRenderer>();
+    if (!ApplySprite(r, pill)) return false;
+    AddArt(&button->transform(), "icon", icon, {-size.x / 2 + size.y * 0.55f, size.y * 0.03f, -0.01f}, "Foreground",
+           order + 1, size.y * 0.8f / 1.28f);
+    return true;
 }
 
 // A full-screen dim that also takes the UI presses meant for what lies under a board.
@@ -165,26 +202,6 @@ void Dim(GameObject* board) {
 }
 
 // ---- sounds ----
-
-std::shared_ptr<engine::AudioClip> DefeatSound() {
-    static const auto clip = [] {
-        engine::Instrument horn{engine::Wave::Square, 0.18f, engine::Envelope{0.01f, 0.1f, 0.6f, 0.3f}};
-        return engine::Synth::MakeClip("gameover", engine::Synth::Tone(horn, 392, 1.0f, 196));
-    }();
-    return clip;
-}
-
-std::shared_ptr<engine::AudioClip> VictorySound() {
-    static const auto clip = [] {
-        engine::Melody m;
-        m.tempo = 180;
-        m.loop = false;
-        m.lead = engine::Instrument{engine::Wave::Triangle, 0.35f};
-        m.notes = {{72, 0.5f}, {76, 0.5f}, {79, 0.5f}, {84, 1.5f}};
-        return engine::Synth::MakeClip("victory", m.Render());
-    }();
-    return clip;
-}
 
 engine::AudioSource* Sound(GameObject* go, std::shared_ptr<engine::AudioClip> clip) {
     auto* source = go->AddComponent<engine::AudioSource>();
@@ -199,68 +216,90 @@ GameObject* BuildPauseDialog(Transform* camera) {
     Transform* t = &dialog->transform();
     // The cover takes every press the dialog's buttons do not, so nothing behind it is charmed.
     GameObject* cover = Child(t, "nen");
-    Sprite(cover, scenery::Shape::Box, {40, 24}, {0, 0, 0, 0.5f}, 20);
-    Collider(cover, {40, 24});
-    Sprite(Child(t, "bang", {0, 0, -0.05f}), scenery::Shape::Round, {11, 10.5f}, kPanel, 21);
+    Sprite(cover, scenery::Shape::Box, {60, 24}, {0, 0, 0, 0.5f}, 20);
+    Collider(cover, {60, 24});
+    // The panel's art is 5.6 by 4.2; the title sits on a ribbon across its top edge.
+    const bool art = ApplySprite(Sprite(Child(t, "bang", {0, -0.4f, -0.05f}), scenery::Shape::Round, {13.44f, 10.08f},
+                                        kPanel, 21),
+                                 sprites::kPanel);
+    if (art) AddArt(t, "dau", sprites::kPanelHeader, {0, 4.7f, -0.06f}, "Foreground", 23, 1.75f);
 
     OwnCanvas(dialog, kDialogCanvasOrder);
-    TextNode(dialog, "txtPaused", "Paused", {0, 3.7f * kCanvasPerWorld}, {360, 70}, 48, kGold);
+    TextNode(dialog, "txtPaused", "Paused", {0, (art ? 4.85f : 3.7f) * kCanvasPerWorld}, {360, 70}, art ? 42 : 48,
+             art ? Color::White() : kGold);
     struct Entry {
         const char* name;
         const char* text;
         float y;
         Color color;
-    } entries[] = {{"btnResume", "Resume", 1.5f, kGood}, {"btnReplay", "Replay", -0.9f, kPlain}, {"btnHome", "Home", -3.3f, kPlain}};
+        const char* pill;
+        const char* icon;
+    } entries[] = {{"btnResume", "Resume", 2.0f, kGood, sprites::kButtonGreen, sprites::kButtonResume},
+                   {"btnReplay", "Replay", -0.55f, kPlain, sprites::kButtonBlue, sprites::kButtonReplay},
+                   {"btnHome", "Home", -3.1f, kPlain, sprites::kButtonOrange, sprites::kButtonHome}};
+    constexpr Vector2 kSize{6.4f, 2.08f};
     for (const Entry& e : entries) {
         GameObject* button = Child(t, e.name, {0, e.y, kInFront});
-        Sprite(button, scenery::Shape::Round, {7, 1.8f}, e.color, 22);
-        Collider(button, {7, 1.8f});
+        Sprite(button, scenery::Shape::Round, kSize, e.color, 22);
+        Collider(button, kSize);
         button->AddComponent<Pause>()->Dialog_Pause = dialog;
-        TextNode(dialog, std::string("txt_") + e.name, e.text, {0, e.y * kCanvasPerWorld}, {240, 56}, 30);
+        AttachSpriteButtonFeel(button);
+        const bool pill = SkinSpriteButton(button, e.pill, e.icon, kSize, 22);
+        TextNode(dialog, std::string("txt_") + e.name, e.text, {pill ? 22.f : 0.f, e.y * kCanvasPerWorld}, {240, 56}, 32);
     }
     return dialog;
 }
 
 GameObject* BuildPauseButton(Transform* camera, GameObject* dialog) {
     GameObject* button = Child(camera, kPauseButton, kPauseButtonAt);
-    Sprite(button, scenery::Shape::Round, kPauseButtonSize, {0.2f, 0.2f, 0.3f, 0.85f}, 3);
-    for (float x : {-0.18f, 0.18f})
-        Sprite(Child(&button->transform(), x < 0 ? "vach_1" : "vach_2", {x, 0, 0}), scenery::Shape::Box, {0.16f, 0.5f},
-               Color::White(), 4);
+    auto* face = Sprite(button, scenery::Shape::Round, kPauseButtonSize, {0.2f, 0.2f, 0.3f, 0.85f}, 3);
+    const bool art = ApplySprite(face, sprites::kButtonPause, Fit::Contain);
+    for (float x : {-0.18f, 0.18f}) {
+        GameObject* bar = Child(&button->transform(), x < 0 ? "vach_1" : "vach_2", {x, 0, 0}, !art);
+        Sprite(bar, scenery::Shape::Box, {0.16f, 0.5f}, Color::White(), 4);
+    }
     Collider(button, kPauseButtonSize);
     button->AddComponent<Pause>()->Dialog_Pause = dialog;
-    AttachButtonPop(button);
+    AttachSpriteButtonFeel(button);
     return button;
 }
 
 GameObject* BuildContinueBoard() {
     GameObject* board = OwnCanvas(GameObject::Create("continueBoard"), kBoardCanvasOrder);
     Dim(board);
-    GameObject* panel = Node(board, "bang", {0, 0}, {560, 400});
-    Fill(panel, kPanel, {560, 400});
-    TextNode(panel, "txtTitle", "Continue?", {0, 150}, {500, 60}, 44, kGold);
-    TextNode(panel, "txtOffer", "Watch a video for more hearts and time", {0, 100}, {520, 40}, 24);
+    GameObject* panel = Node(board, "bang", {0, -10}, {560, 420});
+    const bool art = SkinPanel(Fill(panel, kPanel, {560, 420}), sprites::kPanel);
+    if (art) widgets::Icon(&panel->transform(), "dau", sprites::kPanelHeader, {0.5f, 0.5f}, {0, 205}, {430, 100});
+    TextNode(panel, "txtTitle", "Continue?", {0, art ? 212.f : 150.f}, {500, 60}, art ? 40 : 44,
+             art ? Color::White() : kGold);
+    engine::Text* offer = TextNode(panel, "txtOffer", "Watch a video for more hearts and time", {0, 118}, {520, 40}, 24,
+                                   art ? kInk : Color::White());
+    if (art) offer->outline = Color::Clear();
 
-    // The countdown fills a faint disc clockwise.
-    auto* disc = Node(panel, "vong", {0, 10}, {130, 130})->AddComponent<engine::Image>();
-    disc->color = {1, 1, 1, 0.15f};
-    disc->sprite = art::Circle(130, {130, 130});
-    GameObject* countdown = Node(panel, "countdown", {0, 10}, {130, 130});
+    // The countdown fills a faint ring clockwise.
+    const Vector2 ring{130, 130};
+    auto* disc = Node(panel, "vong", {0, 35}, ring)->AddComponent<engine::Image>();
+    disc->sprite = art::Circle(130, ring);
+    if (ApplySprite(disc, sprites::kCountdownRing)) disc->color = {0.45f, 0.38f, 0.55f, 0.3f};
+    else disc->color = {1, 1, 1, 0.15f};
+    disc->raycastTarget = false;
+    GameObject* countdown = Node(panel, "countdown", {0, 35}, ring);
     auto* fill = countdown->AddComponent<engine::Image>();
-    fill->sprite = art::Circle(130, {130, 130});
+    fill->sprite = art::Circle(130, ring);
     fill->color = kGold;
+    ApplySprite(fill, sprites::kCountdownRing);
     fill->fillMethod = engine::Image::FillMethod::Radial360;
     fill->fillAmount = 0;
     fill->raycastTarget = false;
     auto* code = countdown->AddComponent<Continue_code>();
 
     engine::Ref<Continue_code> ref(code);
-    UiButton(panel, kWatchButton, "Watch video", {0, -100}, {300, 70}, kGood, [ref] {
+    UiButton(panel, kWatchButton, "Watch video", {0, -75}, {320, 96}, kGood, [ref] {
         if (ref) ref->buttonCOntinue();
-    });
-    engine::Button* noThanks = UiButton(panel, kNoThanksButton, "No thanks", {0, -165}, {220, 48}, kPlain, [ref] {
+    }, true, sprites::kButtonGreen, sprites::kButtonVideo);
+    engine::Button* noThanks = UiButton(panel, kNoThanksButton, "No thanks", {0, -152}, {180, 56}, kPlain, [ref] {
         if (ref) ref->buttoNotks();
-    }, false);
+    }, false, sprites::kButtonBlue);
     code->objButtonNotks = &noThanks->gameObject();
     board->SetActive(false);
     return board;
@@ -269,15 +308,19 @@ GameObject* BuildContinueBoard() {
 GameObject* BuildNameBoard(const engine::Ref<GameManager>& gm) {
     GameObject* board = OwnCanvas(GameObject::Create("enternameBoard"), kBoardCanvasOrder);
     Dim(board);
-    GameObject* panel = Node(board, "bang", {0, 20}, {640, 330});
-    Fill(panel, kPanel, {640, 330});
-    TextNode(panel, "txtTitle", "A place on the leaderboard!", {0, 115}, {600, 56}, 38, kGold);
-    TextNode(panel, "txtAsk", "Your name", {0, 62}, {600, 36}, 26);
+    // The wide panel's art is 7.6 by 4.2.
+    GameObject* panel = Node(board, "bang", {0, 20}, {650, 360});
+    const bool art = SkinPanel(Fill(panel, kPanel, {650, 360}), sprites::kPanelWide);
+    if (art) widgets::Icon(&panel->transform(), "vuong_mien", sprites::kCrown, {0.5f, 0.5f}, {0, 190}, {110, 84});
+    engine::Text* title = TextNode(panel, "txtTitle", "A place on the leaderboard!", {0, art ? 100.f : 115.f}, {600, 56}, art ? 36 : 38,
+                                   art ? kInkSoft : kGold);
+    engine::Text* ask = TextNode(panel, "txtAsk", "Your name", {0, art ? 55.f : 62.f}, {600, 36}, 26, art ? kInk : Color::White());
+    if (art) title->outline = ask->outline = Color::Clear();
 
     // The field is the board's child "InputField", as the controller reads it.
     GameObject* fieldObject = GameObject::Create(GameManager::kNameField, &board->transform());
-    Place(fieldObject, {0.5f, 0.5f}, {0, 20 - 5}, {440, 64});
-    Fill(fieldObject, {1, 1, 1, 1}, {440, 64});
+    Place(fieldObject, {0.5f, 0.5f}, {0, 20 - 5}, {440, 80});
+    ApplySprite(Fill(fieldObject, {1, 1, 1, 1}, {440, 80}), sprites::kInputField);
     auto* field = fieldObject->AddComponent<engine::InputField>();
     field->characterLimit = kNameCharacterLimit;
     auto inner = [&](const char* name, const char* text, Color color) {
@@ -285,7 +328,7 @@ GameObject* BuildNameBoard(const engine::Ref<GameManager>& gm) {
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->anchorMin = {0, 0};
         rt->anchorMax = {1, 1};
-        rt->sizeDelta = {-24, 0};
+        rt->sizeDelta = {-40, 0};
         engine::Text* label = Label(go, text, 30, color, engine::TextAnchor::MiddleLeft);
         label->outline = Color::Clear();
         label->bold = false;
@@ -296,9 +339,10 @@ GameObject* BuildNameBoard(const engine::Ref<GameManager>& gm) {
     field->textComponent = inner("Text", "", {0.1f, 0.1f, 0.15f, 1});
     field->placeholder = inner("Placeholder", "Type your name", {0.5f, 0.5f, 0.55f, 1});
 
-    UiButton(panel, kNameConfirmButton, "OK", {0, -105}, {200, 64}, kGood, [gm] {
+    // With the art the confirm button is the round tick.
+    UiButton(panel, kNameConfirmButton, "OK", {0, art ? -98.f : -105.f}, art ? Vector2{96, 96} : Vector2{200, 64}, kGood, [gm] {
         if (gm) gm->EnterName();
-    });
+    }, true, nullptr, sprites::kButtonOk);
     // Return in the field confirms too; an edit ended by a tap elsewhere does not.
     engine::Ref<GameObject> boardRef(board);
     field->onEndEdit.push_back([gm, boardRef](const std::string&) {
@@ -322,6 +366,26 @@ GameObject* BuildBlackCover() {
     return cover;
 }
 
+// Bursts that bloom and fade one after another while their object shows, each with a ring of
+// tinted sparks; `period` is one bloom.
+void Bloom(GameObject* holder, const std::vector<engine::SpriteRenderer*>& bursts, float period) {
+    auto* anim = holder->AddComponent<engine::Animator>();
+    anim->AddState("no", period, true);
+    std::vector<engine::Ref<engine::SpriteRenderer>> refs(bursts.begin(), bursts.end());
+    std::vector<float> alphas;
+    for (auto* b : bursts) alphas.push_back(b->color.a);
+    anim->SetPoseHook([refs, alphas, period](const std::string&, float t) {
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            if (!refs[i]) continue;
+            const float phase = std::fmod(t / period + 0.37f * static_cast<float>(i), 1.f);
+            const float grow = 1 - (1 - phase) * (1 - phase);
+            const float k = 0.35f + 0.75f * grow;
+            refs[i]->transform().localScale = {k, k, 1};
+            refs[i]->color.a = alphas[i] * std::clamp(1.25f * (1 - phase * phase), 0.f, 1.f);
+        }
+    });
+}
+
 GameObject* BuildFireworks(Transform* camera) {
     GameObject* fx = Child(camera, "EffFireWork", {0, 2, kEndScreenZ}, false);
     const struct {
@@ -330,9 +394,26 @@ GameObject* BuildFireworks(Transform* camera) {
     } bursts[] = {{-9, 4, 3.2f, {1, 0.4f, 0.5f, 0.9f}}, {8, 5, 3.6f, {1, 0.85f, 0.3f, 0.9f}}, {-3, 6.5f, 2.4f, {0.5f, 0.8f, 1, 0.9f}},
                   {4, 2.5f, 2.0f, {0.7f, 1, 0.5f, 0.9f}}, {-12, 0.5f, 2.2f, {1, 0.6f, 0.95f, 0.9f}}, {12, 1, 2.6f, {1, 1, 0.6f, 0.9f}}};
     int i = 0;
-    for (const auto& b : bursts)
-        Sprite(Child(&fx->transform(), "phao_" + std::to_string(++i), {b.x, b.y, 0}), scenery::Shape::Star, {b.size, b.size},
-               b.color, 8);
+    std::vector<engine::SpriteRenderer*> shown;
+    for (const auto& b : bursts) {
+        GameObject* burst = Child(&fx->transform(), "phao_" + std::to_string(++i), {b.x, b.y, 0});
+        auto* r = Sprite(burst, scenery::Shape::Star, {b.size, b.size}, b.color, 8);
+        if (ApplySprite(r, sprites::kFireworkBurst)) {
+            // Sparks thrown out around the burst, in its colour.
+            for (int k = 0; k < 6; ++k) {
+                const float a = 1.047f * static_cast<float>(k) + 0.5f;
+                if (auto* spark = AddArt(&burst->transform(), "tia_" + std::to_string(k + 1), sprites::kFireworkSpark,
+                                         {std::cos(a) * b.size * 0.62f, std::sin(a) * b.size * 0.62f, 0}, "Foreground", 9,
+                                         b.size / 4.5f))
+                    spark->color = {b.color.r, b.color.g, b.color.b, 1};
+            }
+        }
+        shown.push_back(r);
+    }
+    Bloom(fx, shown, 1.4f);
+    // Its sound plays as it first shows.
+    auto* bang = Sound(fx, SoundClip(SoundId::Fireworks));
+    bang->playOnAwake = true;
     return fx;
 }
 
@@ -359,15 +440,36 @@ void BuildHints(GameScene& scene, GameManager* gm) {
     }
 }
 
-// A banner on the camera with its title on a canvas of its own, shown with it.
-GameObject* BuildBanner(Transform* camera, const char* name, const char* title, Color color, Vector3 at) {
+// A banner on the camera with its title on a canvas of its own, shown with it. With the art the
+// title sits on the ribbon, a little below the banner's middle.
+GameObject* BuildBanner(Transform* camera, const char* name, const char* title, Color color, Vector3 at,
+                        const char* sprite) {
     GameObject* banner = Child(camera, name, at, false);
-    Sprite(banner, scenery::Shape::Round, {13, 2.0f}, color, 12);
+    engine::SpriteRenderer* look = Sprite(banner, scenery::Shape::Round, {13, 2}, color, 12);
+    const bool art = ApplySprite(look, sprite);
+    if (art) look->size = kBannerSize;
     OwnCanvas(banner, kBannerCanvasOrder);
-    auto* text = TextNode(banner, "txtTitle", title, {at.x * kCanvasPerWorld, at.y * kCanvasPerWorld}, {460, 70}, 52,
-                          Color::White());
+    const float y = art ? at.y - 0.33f : at.y;
+    auto* text = TextNode(banner, "txtTitle", title, {at.x * kCanvasPerWorld, y * kCanvasPerWorld}, {300, 60},
+                          art ? 42 : 52, Color::White());
+    if (art) text->outline = {0.23f, 0.16f, 0.29f, 0.9f};
     AttachBannerStamp(&text->gameObject(), false);
     return banner;
+}
+
+// A small celebration around the victory banner: two bursts at its ends that bloom while it shows.
+void Celebrate(GameObject* victory) {
+    std::vector<engine::SpriteRenderer*> bursts;
+    for (float x : {-kBannerSize.x * 0.52f, kBannerSize.x * 0.52f}) {
+        const std::string side = x < 0 ? "trai" : "phai";
+        if (auto* r = AddArt(&victory->transform(), "phao_" + side, sprites::kFireworkBurst, {x, 0.9f, 0.01f}, "Foreground",
+                             11, 0.8f))
+            bursts.push_back(r);
+        if (auto* r = AddArt(&victory->transform(), "sao_" + side, sprites::kSparkle, {x * 0.8f, -1.2f, 0.01f}, "Foreground",
+                             13, 1.1f))
+            bursts.push_back(r);
+    }
+    if (!bursts.empty()) Bloom(victory, bursts, 1.1f);
 }
 
 }  // namespace
@@ -398,25 +500,44 @@ void BuildEndScreen(GameScene& scene) {
     // "cheman": a veil over the corridor (the walk-off still shows through) carrying the replay
     // button; it takes the presses that miss the button.
     GameObject* veil = Child(camera, "cheman", {0, 0, kEndScreenZ}, false);
-    Sprite(veil, scenery::Shape::Box, {40, 24}, {0.05f, 0.03f, 0.1f, 0.45f}, 10);
-    Collider(veil, {40, 24});
+    Sprite(veil, scenery::Shape::Box, {60, 24}, {0.05f, 0.03f, 0.1f, 0.45f}, 10);
+    Collider(veil, {60, 24});
     constexpr Vector3 kReplayAt{0, kButtonsY / kCanvasPerWorld, kInFront};
+    const Vector2 replaySize = kEndButtonSize / kCanvasPerWorld;
     GameObject* replayButton = Child(&veil->transform(), replay::kButtonName, kReplayAt);
-    Sprite(replayButton, scenery::Shape::Round, {5, 1.6f}, kGood, 14);
-    Collider(replayButton, {5, 1.6f});
+    Sprite(replayButton, scenery::Shape::Round, replaySize, kGood, 14);
+    Collider(replayButton, replaySize);
     replayButton->AddComponent<replay>();
+    AttachSpriteButtonFeel(replayButton);
+    const bool replayArt = SkinSpriteButton(replayButton, sprites::kButtonGreen, sprites::kButtonReplay, replaySize, 14);
     OwnCanvas(veil, kBannerCanvasOrder);
-    TextNode(veil, "txtReplay", "Replay", {0, kReplayAt.y * kCanvasPerWorld}, {180, 50}, 30);
+    TextNode(veil, "txtReplay", "Replay", {replayArt ? 22.f : 0.f, kReplayAt.y * kCanvasPerWorld}, {180, 50}, 30);
 
-    // Where the character walks off to.
+    // Where the character walks off to: a glow at the edge of the view and a sign pointing out,
+    // kept inside the view of a narrower screen.
+    float halfWidth = 17.8f;
+    if (auto* cam = scene.camera->GetComponent<engine::Camera>()) halfWidth = cam->orthographicSize * cam->aspect();
     for (const auto& [name, x] : {std::pair{"trai", -14.2f}, std::pair{"phai", 14.2f}}) {
+        const float out = x < 0 ? -1.f : 1.f;
         GameObject* exit = Child(camera, name, {x, -0.5f, kEndScreenZ}, false);
-        Sprite(exit, scenery::Shape::Round, {2.4f, 5.5f}, {0.95f, 0.9f, 0.75f, 0.9f}, 11);
-        Sprite(Child(&exit->transform(), "mui_ten", {x < 0 ? -0.2f : 0.2f, 3.6f, 0}), scenery::Shape::Circle, {0.9f, 0.9f},
-               kGold, 12);
+        auto* glow = Sprite(exit, scenery::Shape::Round, {2.4f, 5.5f}, {0.95f, 0.9f, 0.75f, 0.9f}, 11);
+        if (ApplySprite(glow, sprites::kGlow)) {
+            glow->size = {4, 7};
+            glow->color = {1, 0.93f, 0.7f, 0.45f};
+        }
+        GameObject* arrow = Child(&exit->transform(), "mui_ten", {x < 0 ? -0.2f : 0.2f, 3.6f, 0});
+        auto* sign = Sprite(arrow, scenery::Shape::Circle, {0.9f, 0.9f}, kGold, 12);
+        if (ApplySprite(sign, sprites::kSignBoard)) {
+            sign->size = Vector2{3.75f, 1.125f} * 0.75f;
+            const float centre = std::min(std::abs(x) - 0.6f, halfWidth - 1.6f);
+            arrow->transform().localPosition = {out * centre - x, 5.4f, 0};
+            // The art points right.
+            arrow->transform().localScale = {out, 1, 1};
+        }
     }
 
-    GameObject* defeat = BuildBanner(camera, "GameOver", "GAME OVER", {0.75f, 0.2f, 0.3f, 1}, kBannerAt);
+    GameObject* defeat = BuildBanner(camera, "GameOver", "GAME OVER", {0.75f, 0.2f, 0.3f, 1}, kBannerAt,
+                                     sprites::kBannerGameOver);
     auto* bannerAnim = defeat->AddComponent<engine::Animator>();
     bannerAnim->AddState("hien", 1.2f, true);
     engine::Ref<GameObject> defeatRef(defeat);
@@ -427,42 +548,63 @@ void BuildEndScreen(GameScene& scene) {
     });
     // Its animation starts with the end of the game.
     bannerAnim->SetEnabled(false);
-    Sound(defeat, DefeatSound());
-    GameObject* victory = BuildBanner(camera, "Victory", "VICTORY!", {0.9f, 0.65f, 0.15f, 1}, kBannerAt);
-    Sound(victory, VictorySound());
+    Sound(defeat, SoundClip(SoundId::GameOver));
+    GameObject* victory = BuildBanner(camera, "Victory", "VICTORY!", {0.9f, 0.65f, 0.15f, 1}, kBannerAt,
+                                      sprites::kBannerVictory);
+    Sound(victory, SoundClip(SoundId::Victory));
+    Celebrate(victory);
 
-    // The result and the buttons, on the game's canvas.
+    // The result and the buttons, on the game's canvas. The panels are light inside with the art,
+    // so their words are ink then.
     GameObject* panel = Node(scene.canvas, "txtShareReplay", {0, 0}, {1280, 720}, {0.5f, 0.5f}, false);
-    GameObject* result = Node(panel, "ketqua", {-270, kPanelsY}, {380, 300});
-    Fill(result, kPanel, {380, 300});
-    TextNode(result, "lblRank", "Rank", {0, 115}, {340, 36}, 26, kGold);
-    gm->txtRank = TextNode(result, "txtRank", "", {0, 55}, {340, 90}, 80);
-    TextNode(result, "lblScore", "Score", {-80, -30}, {160, 30}, 22, kGold);
-    gm->txtScore = TextNode(result, "txtScore", "", {-80, -70}, {180, 50}, 36);
-    TextNode(result, "lblBest", "Best", {90, -30}, {160, 30}, 22, kGold);
-    gm->txtHighScore = TextNode(result, "txtHighScore", "", {90, -70}, {180, 50}, 36);
-    UiButton(panel, kShareButton, "Share", {-260, kButtonsY}, {200, 58}, {0.25f, 0.5f, 0.85f, 1}, [ref] {
+    GameObject* result = Node(panel, "ketqua", {-270, kPanelsY}, kPanelsSize);
+    const bool art = SkinPanel(Fill(result, kPanel, kPanelsSize), sprites::kPanel);
+    const Color label = art ? kInkSoft : kGold;
+    const Color value = art ? kInk : Color::White();
+    auto plain = [art](engine::Text* t) {
+        if (art) t->outline = Color::Clear();
+        return t;
+    };
+    plain(TextNode(result, "lblRank", "Rank", {0, 128}, {340, 36}, 26, label));
+    if (art) widgets::Icon(&result->transform(), "huy_hieu", sprites::kRankBadge, {0.5f, 0.5f}, {0, 35}, {130, 144});
+    gm->txtRank = plain(TextNode(result, "txtRank", "", {0, art ? 56.f : 60.f}, {340, 90}, art ? 64 : 80, value));
+    plain(TextNode(result, "lblScore", "Score", {-85, -75}, {160, 30}, 22, label));
+    gm->txtScore = plain(TextNode(result, "txtScore", "", {-85, -115}, {180, 50}, 34, value));
+    plain(TextNode(result, "lblBest", "Best", {85, -75}, {160, 30}, 22, label));
+    gm->txtHighScore = plain(TextNode(result, "txtHighScore", "", {85, -115}, {180, 50}, 34, value));
+    UiButton(panel, kShareButton, "Share", {-260, kButtonsY}, kEndButtonSize, {0.25f, 0.5f, 0.85f, 1}, [ref] {
         if (ref) ref->Share();
-    });
-    UiButton(panel, kHomeButton, "Home", {260, kButtonsY}, {200, 58}, kPlain, [ref] {
+    }, true, sprites::kButtonBlue, sprites::kButtonShare);
+    UiButton(panel, kHomeButton, "Home", {260, kButtonsY}, kEndButtonSize, kPlain, [ref] {
         if (ref) ref->Home();
-    });
+    }, true, sprites::kButtonOrange, sprites::kButtonHome);
 
     // The leaderboard: its panel shows with the end screen, its rows once they are filled. The
     // rows are the only children of "lstRank", filled top to bottom in child order.
     // 380 wide at x 270, so a 4:3 screen (960 canvas units across) shows it whole.
-    GameObject* boardPanel = Node(panel, "bangxephang", {270, kPanelsY}, {380, 340});
-    Fill(boardPanel, kPanel, {380, 340});
-    TextNode(boardPanel, "txtTitle", "Leaderboard", {0, 145}, {360, 36}, 26, kGold);
-    GameObject* board = Node(boardPanel, "lstRank", {0, -12}, {350, 290}, {0.5f, 0.5f}, false);
+    GameObject* boardPanel = Node(panel, "bangxephang", {270, kPanelsY}, kPanelsSize);
+    SkinPanel(Fill(boardPanel, kPanel, kPanelsSize), sprites::kPanel);
+    plain(TextNode(boardPanel, "txtTitle", "Leaderboard", {0, 134}, {360, 36}, 26, label));
+    GameObject* board = Node(boardPanel, "lstRank", {0, -22}, {316, 280}, {0.5f, 0.5f}, false);
+    constexpr float kRowStep = 28;
     for (int i = 0; i < kLeaderboardRows; ++i) {
-        GameObject* row = Node(board, "row_" + std::to_string(i + 1), {0, 126 - 28.f * static_cast<float>(i)}, {350, 28});
-        TextNode(row, "txtNo", std::to_string(i + 1) + ".", {-155, 0}, {40, 28}, 20, kGold, engine::TextAnchor::MiddleRight);
+        GameObject* row =
+            Node(board, "row_" + std::to_string(i + 1), {0, 126 - kRowStep * static_cast<float>(i)}, {316, kRowStep - 3});
+        auto* strip = row->AddComponent<engine::Image>();
+        strip->raycastTarget = false;
+        const bool drawn = ApplySprite(strip, sprites::kBoardRow);
+        // Without the art the rows are bare lines of text, as the panel shows through.
+        if (!drawn) strip->color = Color::Clear();
+        // With the art the number sits in the row's own dot at its left end.
+        engine::Text* no = plain(TextNode(row, "txtNo", std::to_string(i + 1), {drawn ? -140.f : -140.f, 0}, {40, 28},
+                                          drawn ? 14 : 20, drawn ? kInk : kGold,
+                                          drawn ? engine::TextAnchor::MiddleCenter : engine::TextAnchor::MiddleRight));
+        if (!drawn) no->text += ".";
         // Other players' names come from the database: shown as they are, never as markup.
-        engine::Text* name = TextNode(row, "txtUserName", "-", {-12, 0}, {230, 28}, 20, Color::White(),
-                                      engine::TextAnchor::MiddleLeft);
+        engine::Text* name = plain(TextNode(row, "txtUserName", "-", {-2, 0}, {210, 26}, 18, value,
+                                            engine::TextAnchor::MiddleLeft));
         name->richText = false;
-        TextNode(row, "txtScore", "-", {128, 0}, {95, 28}, 20, Color::White(), engine::TextAnchor::MiddleRight)->richText =
+        plain(TextNode(row, "txtScore", "-", {108, 0}, {90, 26}, 18, value, engine::TextAnchor::MiddleRight))->richText =
             false;
     }
     gm->lstRank = board;

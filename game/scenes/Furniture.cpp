@@ -1,13 +1,16 @@
 #include "game/scenes/Furniture.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "engine/ui/UI.h"
 #include "game/frontend/DisableAnim.h"
+#include "game/frontend/chaynhac_button.h"
 #include "game/frontend/hieuung_button.h"
 #include "game/frontend/lb_drag.h"
 #include "game/frontend/marginTopLeft.h"
@@ -16,6 +19,7 @@
 #include "game/frontend/mouse_di.h"
 #include "game/ui/FPSDisplay.h"
 #include "game/ui/InteractiveUI.h"
+#include "game/scenes/Sounds.h"
 #include "game/ui/Log.h"
 
 namespace game {
@@ -152,6 +156,47 @@ void BuildOnScreenLog(engine::Transform* root) {
 }  // namespace
 
 hieuung_button* AttachButtonPop(GameObject* button) { return AddPlain<hieuung_button>(button); }
+
+void AttachSpriteButtonFeel(GameObject* button) {
+    if (!button) return;
+    if (!button->GetComponent<hieuung_button>()) AttachButtonPop(button);
+    if (!button->GetComponent<chaynhac_button>()) button->AddComponent<chaynhac_button>();
+    ClickSound();
+}
+
+engine::AudioSource* ClickSound() {
+    static constexpr const char* kOwnName = "nutnhac_click";
+    const auto click = SoundClip(SoundId::ButtonClick);
+    for (const char* name : {chaynhac_button::kSoundObject, kOwnName}) {
+        GameObject* found = GameObject::Find(name);
+        if (!found) {
+            GameObject* go = GameObject::Create(name);
+            auto* source = go->AddComponent<engine::AudioSource>();
+            source->clip = click;
+            return source;
+        }
+        auto* source = found->GetComponent<engine::AudioSource>();
+        if (source && source->clip == click) return source;
+    }
+    // Both names taken by other sounds: a scene that does so gets its click on the last object.
+    GameObject* go = GameObject::Create(kOwnName);
+    auto* source = go->AddComponent<engine::AudioSource>();
+    source->clip = click;
+    return source;
+}
+
+void AttachUiButtonFeel(GameObject* go) {
+    auto* button = go ? go->GetComponent<engine::Button>() : nullptr;
+    if (!button) return;
+    engine::Ref<engine::AudioSource> click(ClickSound());
+    engine::Ref<GameObject> owner(go);
+    auto pop = std::make_shared<PressPop>();
+    // First in the list, so the click is heard even when a later listener hides the button.
+    button->onClick.insert(button->onClick.begin(), [click, owner, pop] {
+        if (click) click->Play();
+        if (owner) pop->Run(*owner);
+    });
+}
 
 more* AttachMoreGames(GameObject* button) { return AddPlain<more>(button); }
 

@@ -5,6 +5,7 @@
 #include "game/ui/UIAnimation.h"
 
 namespace engine {
+class AudioSource;
 class GameObject;
 class ScrollRect;
 }  // namespace engine
@@ -26,6 +27,17 @@ class mouse_di;
 
 // Sprite buttons (objects with a collider that take presses).
 hieuung_button* AttachButtonPop(engine::GameObject* button);
+// The pop and the click of a sprite button: hieuung_button, and chaynhac_button, which plays the
+// scene's "nutnhac" (see ClickSound).
+void AttachSpriteButtonFeel(engine::GameObject* button);
+
+// The scene's button click, made once per scene: the root object "nutnhac" playing
+// SoundClip(ButtonClick), which chaynhac_button plays. Where "nutnhac" is already something else
+// (the schoolyard's bell) the click gets an object of its own, "nutnhac_click".
+engine::AudioSource* ClickSound();
+// UI buttons: each click pops the button's rect like a sprite button and plays the scene's click.
+// A null or button-less object is left alone.
+void AttachUiButtonFeel(engine::GameObject* button);
 // The more-games button: pops, then opens the "more.url" setting's address.
 more* AttachMoreGames(engine::GameObject* button);
 mouse_di* AttachAnimateOnPress(engine::GameObject* go);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -16,6 +17,7 @@
 #include "game/core/load_diem.h"
 #include "game/core/load_nhanvat.h"
 #include "game/core/lentim.h"
+#include "game/scenes/Art.h"
 #include "game/scenes/Building.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
@@ -24,6 +26,7 @@
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/Puppet.h"
 #include "game/scenes/SceneKit.h"
+#include "game/scenes/Sounds.h"
 
 namespace game {
 
@@ -39,13 +42,16 @@ using engine::Vector3;
 constexpr Vector2 kBodySize{1.8f, 4.0f};
 
 // HUD places in the camera's own space (it shows x -17.8..17.8 and y -10..10 at 16:9; kept within
-// x ±13.3 so a 4:3 screen shows them too). The video button lies wholly in the band above y = 9,
-// where presses do not steer.
+// x ±13.3 so a 4:3 screen shows them too, and clear of the sound button in the top right corner and
+// of the score in the middle). The video button lies wholly in the band above y = 9, where presses
+// do not steer, beside the clock it adds time to.
 constexpr Vector3 kHeartsAt{0, 8.4f, 0};            // world y; the camera keeps its x on the character
-constexpr Vector3 kClockAt{11.4f, 7.9f, 10};
+constexpr Vector3 kClockAt{9.2f, 7.9f, 10};
 constexpr float kClockSize = 3.0f;
-constexpr Vector3 kVideoButtonAt{7.2f, 9.45f, 10};
+constexpr Vector3 kVideoButtonAt{5.6f, 9.45f, 10};
 constexpr Vector2 kVideoButtonSize{3.2f, 0.9f};
+// The drawn hand's hub lies this far (a fraction of its height) below the sprite's centre.
+constexpr float kClockHandHubFromCentre = 30.f / 84.f;
 
 // The walk off the screen at the end of the game.
 constexpr float kWalkOffSpeed = 6;
@@ -59,6 +65,22 @@ constexpr float kCameraHoldFromX = 64;
 using kit::Child;
 
 using kit::Paint;
+
+// Rings the clock's bell once, in the frame the time runs out.
+class TimeUpBell : public engine::Behaviour {
+public:
+    engine::Ref<TimePlay> clock;
+    void Update() override {
+        if (!clock) return;
+        const bool out = clock->time <= 0;
+        if (out && !wasOut_)
+            if (auto* bell = GetComponent<engine::AudioSource>()) bell->Play();
+        wasOut_ = out;
+    }
+
+private:
+    bool wasOut_ = true;  // no bell before the clock has run at all
+};
 
 engine::RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
     auto* rt = go->AddComponent<engine::RectTransform>();
@@ -152,21 +174,45 @@ void BuildHud(GameScene& scene) {
     // The clock rides on the camera, so it stays in its corner wherever the character walks.
     Transform* onCamera = scene.camera ? &scene.camera->transform() : nullptr;
     GameObject* clockObject = Child(onCamera, "dongho", kClockAt);
-    Paint(clockObject, {kClockSize, kClockSize}, {0.97f, 0.96f, 0.9f, 1}, "Foreground", 0);
-    Paint(Child(&clockObject->transform(), "vien", {0, 0, 0}), {kClockSize * 0.85f, kClockSize * 0.85f},
-          {1, 1, 1, 1}, "Foreground", 1);
+    auto* face = Paint(clockObject, {kClockSize, kClockSize}, {0.97f, 0.96f, 0.9f, 1}, "Foreground", 0);
+    const bool drawnFace = ApplySprite(face, sprites::kClockFace);
+    if (!drawnFace)
+        Paint(Child(&clockObject->transform(), "vien", {0, 0, 0}), {kClockSize * 0.85f, kClockSize * 0.85f},
+              {1, 1, 1, 1}, "Foreground", 1);
     GameObject* hand = Child(&clockObject->transform(), "clockWise");
     // The hand hangs off its pivot, so turning the pivot sweeps the dial.
-    Paint(Child(&hand->transform(), "kim", {0, kClockSize * 0.2f, 0}), {0.16f, kClockSize * 0.4f},
-          {0.8f, 0.15f, 0.15f, 1}, "Foreground", 2);
+    GameObject* needle = Child(&hand->transform(), "kim", {0, kClockSize * 0.2f, 0});
+    auto* needleRenderer = Paint(needle, {0.16f, kClockSize * 0.4f}, {0.8f, 0.15f, 0.15f, 1}, "Foreground", 2);
+    if (drawnFace && ApplySprite(needleRenderer, sprites::kClockHand, Fit::Natural)) {
+        // The drawn hand turns about its hub, which sits low in the sprite: lift the sprite so
+        // the hub is on the pivot, at the dial's centre.
+        needleRenderer->size = needleRenderer->sprite->size;
+        needle->transform().localPosition = {0, needleRenderer->size.y * kClockHandHubFromCentre, 0};
+    }
     auto* clock = clockObject->AddComponent<TimePlay>();
     clock->clockWise = hand;
     scene.clock = clockObject;
+    // The bell when the time is up; a clock that never runs out (endless) never rings.
+    GameObject* bell = Child(&clockObject->transform(), "chuong_het_gio");
+    bell->AddComponent<engine::AudioSource>()->clip = SoundClip(SoundId::TimeUp);
+    bell->AddComponent<TimeUpBell>()->clock = clock;
 
     GameObject* video = Child(onCamera, "btnVideo", kVideoButtonAt);
-    Paint(video, kVideoButtonSize, {0.2f, 0.7f, 0.3f, 1}, "Foreground", 3);
-    Paint(Child(&video->transform(), "play", {-kVideoButtonSize.x / 2 + 0.5f, 0, 0}), {0.5f, 0.5f}, {1, 1, 1, 1},
-          "Foreground", 4);
+    auto* pill = Paint(video, kVideoButtonSize, {0.2f, 0.7f, 0.3f, 1}, "Foreground", 3);
+    // The drawn pill keeps its shape inside the button's box, so it never reaches below the band.
+    if (ApplySprite(pill, sprites::kButtonGreen, Fit::Contain)) {
+        const float halfWidth = pill->sprite->size.x / 2;
+        const float icon = kVideoButtonSize.y * 0.95f;
+        AddArt(&video->transform(), "bieu_tuong", sprites::kButtonVideo, {-halfWidth + icon * 0.55f, 0, 0}, "Foreground", 4,
+               icon / 1.28f);
+        // What the video buys: more time on the clock.
+        AddArt(&video->transform(), "them_gio", sprites::kClockFace, {halfWidth - icon * 0.6f, 0, 0}, "Foreground", 4,
+               icon * 0.8f / kClockSize);
+        AddArt(&video->transform(), "cong", sprites::kSparkle, {0.15f, 0, 0}, "Foreground", 4, 0.9f);
+    } else {
+        Paint(Child(&video->transform(), "bieu_tuong", {-kVideoButtonSize.x / 2 + 0.5f, 0, 0}), {0.5f, 0.5f},
+              {1, 1, 1, 1}, "Foreground", 4);
+    }
     video->AddComponent<engine::BoxCollider2D>()->size = kVideoButtonSize;
     auto* more = video->AddComponent<MoreTime>();
     more->timePlay = clock;

@@ -6,10 +6,12 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
+#include "engine/frame/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/charm/tia_set.h"
 #include "game/core/lentim.h"
+#include "game/scenes/Art.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Sounds.h"
@@ -95,25 +97,122 @@ GameObject* PartOf(GameObject* go, const char* path) {
     return t ? &t->gameObject() : nullptr;
 }
 
-// "_lenthan": a flash over the whole view with a big heart in the middle, on the camera so it
-// covers whatever the view shows; its sound is the burst that opens the boost period.
-GameObject* BuildBoostEffect(GameObject* camera) {
+// "_lenthan" without the art: a flash over the whole view with a big heart in the middle, on the
+// camera so it covers whatever the view shows.
+GameObject* BuildPlainBoostEffect(GameObject* camera) {
     GameObject* fx = Child(camera ? &camera->transform() : nullptr, "lenthan", {0, 0, 10}, false);
     Paint(fx, {40, 24}, {1, 0.55f, 0.8f, 0.28f}, "Foreground", 10);
     GameObject* heart = Child(&fx->transform(), "tim_lon", {0, 1, 0});
     HeartShape(heart, 6, kHeartRed, "Foreground", 11);
+    return fx;
+}
+
+// "_lenthan" with the art: turning rays behind the character and sparkles circling it, on the player
+// object (not the body, which flips) and behind every character, so the character stays in view.
+GameObject* BuildDrawnBoostEffect(GameObject* player) {
+    if (!player || !ArtSprite(sprites::kBoostRays) || !ArtSprite(sprites::kSparkle)) return nullptr;
+    GameObject* fx = Child(&player->transform(), "lenthan", {0, 0, 0.05f}, false);
+    Transform* t = &fx->transform();
+    if (auto* rays = AddArt(t, "tia_sang", sprites::kBoostRays, {0, 0.2f, 0}, "Default", 0, 2.1f)) {
+        auto* turn = rays->gameObject().AddComponent<ArtMotion>();
+        turn->spin = -45;
+        turn->pulse = 0.06f;
+        turn->period = 0.8f;
+    }
+    GameObject* ring = Child(t, "vong_sao");
+    constexpr int kSparkles = 6;
+    for (int i = 0; i < kSparkles; ++i) {
+        const float a = 2 * 3.14159265f * static_cast<float>(i) / kSparkles;
+        if (auto* spark = AddArt(&ring->transform(), "sao_" + std::to_string(i + 1), sprites::kSparkle,
+                                 {2.6f * std::cos(a), 0.2f + 2.6f * std::sin(a), 0}, "Default", 1, 0.8f)) {
+            auto* twinkle = spark->gameObject().AddComponent<ArtMotion>();
+            twinkle->pulse = 0.3f;
+            twinkle->period = 0.5f;
+            twinkle->phase = 0.08f * static_cast<float>(i);
+        }
+    }
+    ring->AddComponent<ArtMotion>()->spin = 70;
+    return fx;
+}
+
+// Its sound is the burst that opens the boost period.
+GameObject* BuildBoostEffect(GameScene& scene) {
+    GameObject* fx = BuildDrawnBoostEffect(scene.player);
+    if (!fx) fx = BuildPlainBoostEffect(scene.camera);
     Sound(fx, BoostBurst());
     return fx;
 }
 
-// "time_lenthan" on the hearts display: a golden band under the icons while the boost lasts.
+// "time_lenthan" on the hearts display while the boost lasts: the winged heart badge in the free
+// end of the second row of icons, or a golden band under the icons without the art.
 void BuildBoostBadge(GameObject* display) {
     if (!display || PartOf(display, "time_lenthan")) return;
     const float width = kIconStep * kIconsPerRow;
     GameObject* badge = Child(&display->transform(), "time_lenthan",
                               {kIconLeft - kIconStep / 2 + width / 2, -2 * kIconStep, 0}, false);
+    if (ArtSprite(sprites::kBoostBadge)) {
+        badge->transform().localPosition = {kIconLeft + kIconStep * (kIconsPerRow - 1.5f), -kIconStep, 0};
+        if (auto* mark = AddArt(&badge->transform(), "huy_hieu", sprites::kBoostBadge, {}, "Foreground", 3, 1.0f)) {
+            auto* beat = mark->gameObject().AddComponent<ArtMotion>();
+            beat->pulse = 0.08f;
+            beat->period = 0.6f;
+        }
+        return;
+    }
     Paint(badge, {width, 0.35f}, kSuperGold, "Foreground", 1);
 }
+
+// A heart lost (a strike, a lost contest, a heart drained away): a broken heart rises from the
+// character and fades. Only one heart at a time counts; the boost's reset to three and the time-up
+// bonus at the end are not losses.
+class HeartLossMark : public engine::Behaviour {
+public:
+    static constexpr float kSeconds = 1.1f;
+    static constexpr float kRise = 1.6f;
+    void Start() override {
+        rest_ = transform().localPosition;
+        last_ = lentim::count;
+    }
+    void LateUpdate() override {
+        auto* r = GetComponent<engine::SpriteRenderer>();
+        if (!r) return;
+        const bool ending = lentim::instance && lentim::instance->isEndGame;
+        if (lentim::count == last_ - 1 && !ending) age_ = 0;
+        last_ = lentim::count;
+        if (age_ < 0) return;
+        age_ += engine::Time::deltaTime;
+        const float t = std::min(age_ / kSeconds, 1.f);
+        r->SetEnabled(t < 1);
+        transform().localPosition = rest_ + Vector3{0, kRise * (1 - (1 - t) * (1 - t)), 0};
+        const float k = 0.8f + 0.4f * std::min(t * 4, 1.f);
+        transform().localScale = {k, k, 1};
+        r->color.a = t < 0.5f ? 1 : 1 - (t - 0.5f) / 0.5f;
+        if (t >= 1) age_ = -1;
+    }
+
+private:
+    Vector3 rest_{};
+    int last_ = 0;
+    float age_ = -1;  // idle
+};
+
+// Collected: a burst of sparkles where the pick-up was. The hearts component does the collecting
+// (and removes the pick-up a moment later); this only shows it.
+class PickupBurst : public engine::Behaviour {
+public:
+    engine::Color tint = kHeartRed;
+    void OnTriggerEnter2D(engine::Collider2D& other) override {
+        if (done_ || !other.gameObject().GetComponent<lentim>()) return;
+        done_ = true;
+        SparkleBurst(transform().position() + Vector3{0, 0, -1}, tint, 10, 1.5f);
+        // The heart is taken at once; its sound still plays from the object until it goes.
+        if (engine::Transform* shape = transform().Find("hinh")) shape->gameObject().SetActive(false);
+        if (auto* halo = GetComponent<engine::SpriteRenderer>()) halo->SetEnabled(false);
+    }
+
+private:
+    bool done_ = false;
+};
 
 GameObject* BuildMusic(const char* name, std::shared_ptr<engine::AudioClip> clip, bool playNow) {
     GameObject* music = GameObject::Create(name);
@@ -127,11 +226,18 @@ GameObject* BuildMusic(const char* name, std::shared_ptr<engine::AudioClip> clip
 std::vector<GameObject*> BuildHeartIcons(GameObject* display, int count) {
     std::vector<GameObject*> icons;
     Transform* parent = display ? &display->transform() : nullptr;
+    const bool drawn = ArtSprite(sprites::kHeartIcon) != nullptr;
     for (int n = 0; n < count; ++n) {
         const int column = n % kIconsPerRow, row = n / kIconsPerRow;
         const Vector3 at{kIconLeft + kIconStep * static_cast<float>(column), -kIconStep * static_cast<float>(row), 0};
+        // Empty slots up to the boost, so the display shows how far the boost still is; the icon
+        // drawn over a slot drains from it.
+        if (drawn && n < lentim::kBoostHearts)
+            AddArt(parent, "o_tim_" + std::to_string(n), sprites::kHeartIconEmpty, at + Vector3{0, 0, 0.01f}, "Foreground", 1,
+                   kIconSize);
         GameObject* icon = Child(parent, ("tim_" + std::to_string(n)).c_str(), at);
-        HeartShape(icon, kIconSize, kHeartRed, "Foreground", 2);
+        if (drawn) ApplySprite(Paint(icon, {kIconSize, kIconSize}, kHeartRed, "Foreground", 2), sprites::kHeartIcon);
+        else HeartShape(icon, kIconSize, kHeartRed, "Foreground", 2);
         // Hidden until the hearts component draws the count.
         icon->transform().localScale = {0, 0, 0};
         icons.push_back(icon);
@@ -145,9 +251,25 @@ GameObject* BuildHeartPickup(Transform* parent, Vector3 position, bool super) {
     pickup->transform().SetPosition({position.x, position.y, kPickupZ});
     // A soft halo, so a pick-up reads against the wall.
     const Color halo = super ? Color{1, 0.9f, 0.4f, 0.45f} : Color{1, 0.7f, 0.8f, 0.4f};
-    Paint(pickup, kPickupSize * (super ? 1.5f : 1.2f), halo, "2");
-    GameObject* heart = Child(&pickup->transform(), "hinh");
-    HeartShape(heart, super ? 1.3f : 1.0f, super ? kSuperGold : kHeartRed, "2", 1);
+    auto* glow = Paint(pickup, kPickupSize * (super ? 1.5f : 1.2f), halo, "2");
+    const char* look = super ? sprites::kSuperHeart : sprites::kHeartPickup;
+    if (ArtSprite(look) && ArtSprite(sprites::kGlow)) {
+        glow->size = kPickupSize * (super ? 2.6f : 2.0f);
+        ApplySprite(glow, sprites::kGlow);
+        glow->color = super ? Color{1, 0.85f, 0.3f, 0.75f} : Color{1, 0.55f, 0.7f, 0.6f};
+        // The heart bobs a little above its trigger, which stays where the corridor has it.
+        GameObject* heart = Child(&pickup->transform(), "hinh");
+        ApplySprite(Paint(heart, super ? Vector2{1.5f, 1.5f} : Vector2{1.0f, 1.0f}, kHeartRed, "2", 1), look, Fit::Contain);
+        auto* bob = heart->AddComponent<ArtMotion>();
+        bob->bob = 0.15f;
+        bob->pulse = super ? 0.06f : 0.f;
+        bob->period = super ? 1.2f : 1.5f;
+        bob->phase = position.x * 0.1f;
+        pickup->AddComponent<PickupBurst>()->tint = super ? Color{1, 0.8f, 0.2f, 1} : Color{1, 0.35f, 0.55f, 1};
+    } else {
+        GameObject* heart = Child(&pickup->transform(), "hinh");
+        HeartShape(heart, super ? 1.3f : 1.0f, super ? kSuperGold : kHeartRed, "2", 1);
+    }
     auto* trigger = pickup->AddComponent<engine::BoxCollider2D>();
     trigger->size = kPickupSize;
     trigger->isTrigger = true;
@@ -167,8 +289,10 @@ GameObject* BuildCameraHoldZone(Transform* parent, float xFrom, float xTo, float
     const float towardEnd = xTo > xFrom ? 1.f : -1.f;
     const float signX = (xFrom + 6 * towardEnd) - mid;
     GameObject* sign = Child(&zone->transform(), "bien", {signX, 5.5f, -kHoldZoneZ}, false);
-    Paint(sign, {5, 1.4f}, {0.2f, 0.45f, 0.3f, 1}, "Default", 5);
-    Paint(Child(&sign->transform(), "mui_ten", {1.6f * towardEnd, 0, 0}), {0.8f, 0.5f}, {1, 1, 1, 1}, "Default", 6);
+    auto* board = Paint(sign, {5, 1.4f}, {0.2f, 0.45f, 0.3f, 1}, "Default", 5);
+    // The drawn board points right; mirrored, it points to the left end.
+    if (ApplySprite(board, sprites::kSignBoard, Fit::Contain)) sign->transform().localScale = {towardEnd, 1, 1};
+    else Paint(Child(&sign->transform(), "mui_ten", {1.6f * towardEnd, 0, 0}), {0.8f, 0.5f}, {1, 1, 1, 1}, "Default", 6);
     return zone;
 }
 
@@ -185,14 +309,32 @@ void BuildCharmParts(GameObject* nv) {
         beam->AddComponent<tia_set>();
         Sound(beam, BeamHum(), true);
     }
-    if (!PartOf(nv, "toe_hong"))
-        Paint(Child(t, "toe_hong", {0, 0, 0.01f}, false), kBodySize + Vector2{0.7f, 0.7f}, kGlowPink, "Default", 3);
+    if (!PartOf(nv, "toe_hong")) {
+        auto* glow = Paint(Child(t, "toe_hong", {0, 0, 0.01f}, false), kBodySize + Vector2{0.7f, 0.7f}, kGlowPink, "Default", 3);
+        // The soft drawn glow reaches a little further than the plain box did.
+        glow->size = kBodySize + Vector2{1.4f, 1.0f};
+        if (ApplySprite(glow, sprites::kGlow)) glow->color = {1, 0.4f, 0.75f, 1};
+        else glow->size = kBodySize + Vector2{0.7f, 0.7f};
+    }
     if (!PartOf(nv, "nhac_thua")) Sound(Child(t, "nhac_thua"), LoseSound());
     if (!PartOf(nv, "nhac_thang")) Sound(Child(t, "nhac_thang"), WinSound());
     if (!PartOf(nv, "aa")) Child(t, "aa", kRowAt);
-    if (!PartOf(nv, "buctuc"))
-        Paint(Child(t, "buctuc", {0.9f, kBodySize.y / 2 + 0.5f, 0}, false), {0.6f, 0.6f}, {0.2f, 0.2f, 0.25f, 1}, "3",
-              4);
+    if (!PartOf(nv, "tim_vo"))
+        if (auto* broken = AddArt(t, "tim_vo", sprites::kHeartBroken, {0, 0.8f, -0.02f}, "4", 5, 1.1f)) {
+            broken->SetEnabled(false);
+            broken->gameObject().AddComponent<HeartLossMark>();
+        }
+    if (!PartOf(nv, "buctuc")) {
+        GameObject* cloud = Child(t, "buctuc", {0.9f, kBodySize.y / 2 + 0.5f, 0}, false);
+        auto* mark = Paint(cloud, {0.6f, 0.6f}, {0.2f, 0.2f, 0.25f, 1}, "3", 4);
+        if (ApplySprite(mark, sprites::kDefeatMark, Fit::Natural)) {
+            mark->size = mark->sprite->size;
+            cloud->transform().localPosition = {0.7f, kBodySize.y / 2 + 0.7f, 0};
+            auto* sulk = cloud->AddComponent<ArtMotion>();
+            sulk->bob = 0.08f;
+            sulk->period = 1.4f;
+        }
+    }
 
     if (auto* anim = nv->GetComponent<engine::Animator>()) {
         // Head turns toward a refused press, and the stand-up after a fall.
@@ -224,7 +366,7 @@ lentim* BuildHearts(GameScene& scene) {
     // The menu carries its music into the game; a game started on its own brings its own.
     if (!GameObject::Find("nhacnen")) BuildMusic("nhacnen", CorridorMusic(), true);
     GameObject* boostMusic = BuildMusic("nhac_lenthan", BoostMusic(), false);
-    GameObject* boost = BuildBoostEffect(scene.camera);
+    GameObject* boost = BuildBoostEffect(scene);
     BuildBoostBadge(scene.diemTim);
 
     auto* hearts = nv->AddComponent<lentim>();

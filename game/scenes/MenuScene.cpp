@@ -13,6 +13,7 @@
 #include "game/frontend/GameMenu.h"
 #include "game/frontend/ModeMarker.h"
 #include "game/frontend/MuteKey.h"
+#include "game/scenes/Art.h"
 #include "game/scenes/Furniture.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/Scenery.h"
@@ -90,6 +91,7 @@ void Gate(Vector2 screenCentre) {
     gate->AddComponent<engine::BoxCollider2D>()->size = {3.8f, 4.2f};
     gate->GetComponent<engine::BoxCollider2D>()->offset = {0, 1.9f};
     gate->AddComponent<len_xuong>();
+    AttachSpriteButtonFeel(gate);
     widgets::PinnedLabel(gate, screenCentre, {0, -0.55f}, {220, 40}, "Schoolyard", 24, Color::White());
 }
 
@@ -103,8 +105,8 @@ GameObject* Title(Transform* canvas) {
 }
 
 // The leaderboard panel; its rows keep these texts until the board is read five seconds in.
-GameObject* RankPanel(Transform* canvas) {
-    GameObject* panel = widgets::Node(canvas, "bangxephang", {1, 0.5f}, {-290, -40}, {470, 440});
+GameObject* RankPanel(Transform* canvas, float fromRight) {
+    GameObject* panel = widgets::Node(canvas, "bangxephang", {1, 0.5f}, {fromRight, -40}, {470, 440});
     widgets::Panel(panel, {0.13f, 0.1f, 0.24f, 0.84f}, 28, true);
     GameObject* header = widgets::Node(&panel->transform(), "header", {0.5f, 1}, {0, -42}, {440, 50});
     widgets::Label(header, "TOP PLAYERS", 34, kGold, TextAnchor::MiddleCenter);
@@ -182,9 +184,13 @@ GameObject* ModePanel(Transform* canvas, const engine::Ref<GameMenu>& menu) {
         marks[i] = mark;
     }
     engine::Ref<GameObject> panelRef(panel);
-    widgets::Button(c, "btnClose", {1, 1}, {-38, -38}, {64, 64}, kPink, "X", 30, [panelRef] {
+    GameObject* close = widgets::Button(c, "btnClose", {1, 1}, {-38, -38}, {64, 64}, kPink, "X", 30, [panelRef] {
         if (panelRef) panelRef->SetActive(false);
     });
+    if (auto* face = close->transform().Find("face"); face && ApplySprite(face->gameObject().GetComponent<engine::Image>(), sprites::kButtonClose)) {
+        close->transform().Find("rim")->gameObject().SetActive(false);
+        close->transform().Find("label")->gameObject().SetActive(false);
+    }
     auto* marker = panel->AddComponent<ModeMarker>();
     marker->normalMark = marks[0];
     marker->endlessMark = marks[1];
@@ -200,6 +206,12 @@ void BuildMenuScene() {
     cam->transform().localPosition = {0, 0, -10};
     cam->AddComponent<engine::Camera>()->orthographicSize = 10;
     const Vector2 screenCentre{0, 0};
+    // A narrower screen than 16:9 (a 4:3 one is 960 canvas units across) brings the buttons in
+    // and the leaderboard to the right edge, so the two never overlap.
+    const float canvasWidth = 720 * cam->GetComponent<engine::Camera>()->aspect();
+    const bool narrow = canvasWidth < 1200;
+    const float buttonsX = narrow ? 215 : 330;
+    const float boardFromRight = narrow ? -255 : -290;
 
     Backdrop();
     Walkers();
@@ -215,16 +227,18 @@ void BuildMenuScene() {
 
     AttachHintPulse(Title(ui));
     // Play asks for the mode first; the mode panel is built last, so it opens over the rest.
-    GameObject* play = widgets::Button(ui, "btnPlay", {0, 0.5f}, {330, 40}, {380, 124}, kPink, "PLAY", 60, nullptr);
-    widgets::Button(ui, "btnTutorial", {0, 0.5f}, {330, -82}, {320, 78}, {0.3f, 0.6f, 0.95f, 1}, "TUTORIAL", 32,
+    // The pills' art is 3.2 by 1.04; the buttons keep near that shape so it is not stretched.
+    GameObject* play = widgets::Button(ui, "btnPlay", {0, 0.5f}, {buttonsX, 40}, {380, 124}, kPink, "PLAY", 60, nullptr,
+                                       sprites::kButtonPink);
+    widgets::Button(ui, "btnTutorial", {0, 0.5f}, {buttonsX, -82}, {300, 90}, {0.3f, 0.6f, 0.95f, 1}, "TUTORIAL", 32,
                     [menuRef] {
                         if (menuRef) menuRef->Tutorial();
-                    });
-    widgets::Button(ui, "btnMoreGame", {0, 0.5f}, {330, -180}, {320, 66}, {0.55f, 0.45f, 0.85f, 1}, "MORE GAMES", 28,
+                    }, sprites::kButtonBlue);
+    widgets::Button(ui, "btnMoreGame", {0, 0.5f}, {buttonsX, -180}, {270, 84}, {1, 0.6f, 0.2f, 1}, "MORE GAMES", 28,
                     [menuRef] {
                         if (menuRef) menuRef->MoreGame();
-                    });
-    GameObject* rows = RankPanel(ui);
+                    }, sprites::kButtonOrange);
+    GameObject* rows = RankPanel(ui, boardFromRight);
 
     // The mute button's image is the state: white while sound is on, half transparent when muted.
     GameObject* mute = widgets::Node(ui, "btnMute", {1, 1}, {-62, -62}, {88, 88});
@@ -237,6 +251,7 @@ void BuildMenuScene() {
     mute->AddComponent<MuteKey>();
     auto* note = widgets::Label(widgets::Fill(&mute->transform(), "note"), "\u266A", 52, kPink, TextAnchor::MiddleCenter);
     note->outline = Color::Clear();
+    widgets::DressSoundButton(mute, &note->gameObject());
 
     GameObject* modeGame = ModePanel(ui, menuRef);
     play->GetComponent<engine::Button>()->AddListener([modeRef = engine::Ref<GameObject>(modeGame)] {

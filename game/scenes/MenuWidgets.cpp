@@ -4,13 +4,33 @@
 #include <cmath>
 
 #include "engine/audio/Audio.h"
+#include "engine/object/Behaviour.h"
 #include "engine/ui/UI.h"
 #include "game/art/Shapes.h"
 #include "game/frontend/MuteKey.h"
 #include "game/frontend/btn_sound.h"
-#include "game/scenes/MenuTunes.h"
+#include "game/scenes/Art.h"
+#include "game/scenes/Furniture.h"
+#include "game/scenes/Sounds.h"
 
 namespace game::widgets {
+
+namespace {
+
+// Keeps a sound toggle's picture on the listener's state, whichever key or button changed it;
+// the toggle itself keeps the image colour.
+class SoundIcon : public engine::Behaviour {
+public:
+    engine::Ref<engine::Image> image;
+    void LateUpdate() override { Show(); }
+    void Show() {
+        if (!image) return;
+        const bool on = engine::AudioListener::volume > 0;
+        if (auto sprite = ArtSprite(on ? sprites::kButtonSound : sprites::kButtonMute)) image->sprite = sprite;
+    }
+};
+
+}  // namespace
 
 using engine::Color;
 using engine::GameObject;
@@ -77,7 +97,8 @@ engine::Image* Panel(GameObject* go, Color color, int radius, bool blocks) {
 }
 
 GameObject* Button(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
-                   Color color, const std::string& label, int labelSize, std::function<void()> onClick) {
+                   Color color, const std::string& label, int labelSize, std::function<void()> onClick,
+                   const char* pill) {
     GameObject* go = Node(parent, name, anchor, position, size);
     // A darker rim under the face gives the button some depth.
     GameObject* rim = Node(&go->transform(), "rim", {0.5f, 0.5f}, {0, -6}, size);
@@ -85,12 +106,27 @@ GameObject* Button(Transform* parent, const std::string& name, Vector2 anchor, V
     Panel(rim, {color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, color.a}, radius);
     GameObject* face = Node(&go->transform(), "face", {0.5f, 0.5f}, {0, 0}, size);
     Panel(face, color, radius);
+    // The pill carries its own rim and shine.
+    if (pill && ApplySprite(face->GetComponent<engine::Image>(), pill)) rim->SetActive(false);
     // The button's own image is the press target; it draws nothing itself.
     auto* hit = go->AddComponent<engine::Image>();
     hit->color = {1, 1, 1, 0};
     auto* button = go->AddComponent<engine::Button>();
     if (onClick) button->AddListener(std::move(onClick));
     if (!label.empty()) Label(Fill(&go->transform(), "label"), label, labelSize, Color::White(), engine::TextAnchor::MiddleCenter);
+    AttachUiButtonFeel(go);
+    return go;
+}
+
+GameObject* Icon(Transform* parent, const std::string& name, const char* sprite, Vector2 anchor, Vector2 position,
+                 Vector2 size) {
+    auto art = ArtSprite(sprite);
+    if (!art) return nullptr;
+    GameObject* go = Node(parent, name, anchor, position, size);
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = art;
+    image->preserveAspect = true;
+    image->raycastTarget = false;
     return go;
 }
 
@@ -114,9 +150,10 @@ engine::Text* PinnedLabel(GameObject* owner, Vector2 screenCentreWorld, Vector2 
 GameObject* Music() {
     GameObject* music = GameObject::Create("nhacnen");
     auto* source = music->AddComponent<engine::AudioSource>();
-    source->clip = tunes::MenuTheme();
+    source->clip = SoundClip(SoundId::MenuMusic);
     source->loop = true;
-    source->volume = 0.6f;
+    // The recipe sets the music's level under the effects'.
+    source->volume = 1;
     source->playOnAwake = true;
     return music;
 }
@@ -140,7 +177,20 @@ GameObject* SoundButton(Transform* canvas) {
     auto* note = Label(Fill(&sound->transform(), "note"), "\u266A", 44, {1, 0.42f, 0.58f, 1},
                                 engine::TextAnchor::MiddleCenter);
     note->outline = Color::Clear();
+    DressSoundButton(sound, &note->gameObject());
     return sound;
+}
+
+void DressSoundButton(GameObject* button, GameObject* note) {
+    if (!button) return;
+    AttachUiButtonFeel(button);
+    auto* image = button->GetComponent<engine::Image>();
+    if (!image || !ArtSprite(sprites::kButtonSound)) return;
+    auto* icon = button->AddComponent<SoundIcon>();
+    icon->image = image;
+    icon->Show();
+    image->preserveAspect = true;
+    if (note) note->SetActive(false);
 }
 
 }  // namespace game::widgets

@@ -30,10 +30,17 @@ engine::Text* Label(engine::GameObject* go, const std::string& text, int size, e
                     engine::TextAnchor alignment, bool bold = true);
 // A rounded panel (no press target unless `blocks`).
 engine::Image* Panel(engine::GameObject* go, engine::Color color, int radius = 24, bool blocks = false);
-// A rounded button with a centred label that runs `onClick`; the label is the child "label".
+// A rounded button with a centred label that runs `onClick`; the label is the child "label". With
+// the art, the face shows the pill sprite `pill` (sprites::kButtonPink, ...) and its own rim. Every
+// button pops and clicks (AttachUiButtonFeel).
 engine::GameObject* Button(engine::Transform* parent, const std::string& name, engine::Vector2 anchor,
                            engine::Vector2 position, engine::Vector2 size, engine::Color color,
-                           const std::string& label, int labelSize, std::function<void()> onClick);
+                           const std::string& label, int labelSize, std::function<void()> onClick,
+                           const char* pill = nullptr);
+// A picture child `name` of `parent` showing the art sprite `sprite` with its proportions kept; null
+// (and nothing added) without the art.
+engine::GameObject* Icon(engine::Transform* parent, const std::string& name, const char* sprite, engine::Vector2 anchor,
+                         engine::Vector2 position, engine::Vector2 size);
 // The full-screen black cover, hidden; it takes presses while shown, so nothing is pressed twice.
 engine::GameObject* BlackCover(engine::Transform* canvas, const std::string& name);
 
@@ -50,5 +57,9 @@ engine::GameObject* MusicOrCarried();
 
 // The round sound toggle pinned to the top-right corner of a canvas.
 engine::GameObject* SoundButton(engine::Transform* canvas);
+// Dresses a sound toggle whose image shows the state: with the art the image is the speaker
+// (sprites::kButtonSound) while sound is on and the crossed speaker (kButtonMute) while muted,
+// the drawn note `note` goes, and the button pops and clicks. The image colour stays the toggle's.
+void DressSoundButton(engine::GameObject* button, engine::GameObject* note);
 
 }  // namespace game::widgets

@@ -17,10 +17,11 @@
 #include "game/frontend/chaynhac_button.h"
 #include "game/frontend/dont_destroy.h"
 #include "game/frontend/dungnhac.h"
+#include "game/scenes/Art.h"
 #include "game/scenes/Furniture.h"
-#include "game/scenes/MenuTunes.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/Scenery.h"
+#include "game/scenes/Sounds.h"
 
 namespace game {
 
@@ -101,8 +102,10 @@ GameObject* Bell() {
                    {0.85f, 0.6f, 0.2f, 1}, "Default", 3);
     bell->AddComponent<engine::BoxCollider2D>()->size = {2.2f, 2.2f};
     bell->AddComponent<chaynhac_button>();
-    GameObject* ring = GameObject::Create("nutnhac");
-    ring->AddComponent<engine::AudioSource>()->clip = tunes::SchoolBell();
+    AttachButtonPop(bell);
+    // Here the button sound "nutnhac" is the bell itself; the UI buttons click on their own object.
+    GameObject* ring = GameObject::Create(chaynhac_button::kSoundObject);
+    ring->AddComponent<engine::AudioSource>()->clip = SoundClip(SoundId::SchoolBell);
     return bell;
 }
 
@@ -117,6 +120,7 @@ GameObject* Speaker() {
                    {0.3f, 0.3f, 0.36f, 1}, "Default", 4);
     speaker->AddComponent<engine::BoxCollider2D>()->size = {2, 2};
     speaker->AddComponent<dungnhac>();
+    AttachButtonPop(speaker);
     return speaker;
 }
 
@@ -129,6 +133,11 @@ void Crown() {
     GameObject* crown = scenery::Piece(&stand->transform(), "crown", {0, 2.6f, 0});
     auto* look = scenery::Paint(crown, Shape::Box, {2.0f, 2.0f}, kGold, "Default", 2);
     look->sprite = art::Crown(96, {2.0f, 2.0f});
+    if (ApplySprite(look, sprites::kCrown, Fit::Contain)) {
+        // A little sparkle on the prize.
+        AddArt(&crown->transform(), "lap_lanh", sprites::kSparkle, {0.8f, 0.55f, -0.01f}, "Default", 3, 0.8f);
+        AddArt(&crown->transform(), "hao_quang", sprites::kGlow, {0, 0, 0.01f}, "Default", 1, 1.6f);
+    }
     crown->AddComponent<dont_destroy>();
 }
 
@@ -145,21 +154,15 @@ void Ui(Vector2 screenCentre, GameObject* bell, GameObject* speaker) {
     GameObject* home = GameObject::Create("BackToMenu", ui);
     auto* back = home->AddComponent<BackToMenu>();
     engine::Ref<BackToMenu> backRef(back);
-    widgets::Button(ui, "btnHome", {0, 1}, {110, -56}, {180, 70}, {1, 0.42f, 0.58f, 1}, "MENU", 30, [backRef] {
-        if (backRef) backRef->Home();
-    });
+    GameObject* menu = widgets::Button(ui, "btnHome", {0, 1}, {120, -56}, {200, 66}, {1, 0.42f, 0.58f, 1}, "MENU", 30,
+                                       [backRef] {
+                                           if (backRef) backRef->Home();
+                                       },
+                                       sprites::kButtonPink);
+    if (widgets::Icon(&menu->transform(), "icon", sprites::kButtonHome, {0, 0.5f}, {34, 2}, {54, 54}))
+        menu->transform().Find("label")->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition.x = 22;
 
-    GameObject* sound = widgets::Node(ui, "btnSound", {1, 1}, {-52, -52}, {76, 76});
-    auto* image = sound->AddComponent<engine::Image>();
-    image->sprite = art::Circle(128);
-    engine::Ref<btn_sound> toggle(sound->AddComponent<btn_sound>());
-    sound->AddComponent<engine::Button>()->AddListener([toggle] {
-        if (toggle) toggle->SetSound();
-    });
-    sound->AddComponent<MuteKey>();
-    auto* note = widgets::Label(widgets::Fill(&sound->transform(), "note"), "\u266A", 44, {1, 0.42f, 0.58f, 1},
-                                TextAnchor::MiddleCenter);
-    note->outline = Color::Clear();
+    widgets::SoundButton(ui);
 
     widgets::PinnedLabel(bell, screenCentre, {0, 1.7f}, {200, 36}, "Ring me!", 24, Color::White());
     widgets::PinnedLabel(speaker, screenCentre, {0, 1.6f}, {260, 36}, "Music off", 24, Color::White());

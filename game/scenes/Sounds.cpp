@@ -26,6 +26,7 @@ constexpr std::array<SoundInfo, kSoundCount> kInfo = {{
     {"game_over", false},
     {"rescue", false},
     {"boost_start", false},
+    {"school_bell", false},
 }};
 
 std::array<std::shared_ptr<engine::AudioClip>, kSoundCount>& Cache() {

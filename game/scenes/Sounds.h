@@ -29,8 +29,9 @@ enum class SoundId {
     GameOver,     // the game-over banner
     Rescue,       // the male teacher helps the character up ("cuu")
     BoostStart,   // the boost effect "_lenthan" appearing
+    SchoolBell,   // the schoolyard's bell "nutnhac", rung by a press on it
 };
-inline constexpr int kSoundCount = static_cast<int>(SoundId::BoostStart) + 1;
+inline constexpr int kSoundCount = static_cast<int>(SoundId::SchoolBell) + 1;
 
 // The clip, made once; never null.
 std::shared_ptr<engine::AudioClip> SoundClip(SoundId id);

@@ -11,6 +11,7 @@
 #include "game/art/Shapes.h"
 #include "game/frontend/MuteKey.h"
 #include "game/frontend/btn_sound.h"
+#include "game/scenes/Art.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
 #include "game/scenes/GameScene.h"
@@ -45,7 +46,7 @@ constexpr float kFloorTop = kCorridorY - 2;
 // The let-go button rides on the camera below the character, in front of everything that takes
 // presses (the camera sits at z -10).
 constexpr Vector3 kLetGoAt{0, -5.2f, 9.5f};
-constexpr Vector2 kLetGoSize{7, 2};
+constexpr Vector2 kLetGoSize{6.6f, 2.15f};  // the pill art's shape
 constexpr Color kInk{0.2f, 0.1f, 0.28f, 1};
 
 GameObject* Spot(Transform* floor) {
@@ -74,6 +75,11 @@ GameObject* Hand(Transform* floor) {
     outline->sprite = art::Hand(128, {3.4f, 3.4f});
     auto* fill = scenery::Paint(picture, Shape::Box, {3.0f, 3.0f}, {1, 0.93f, 0.85f, 1}, "4", 1);
     fill->sprite = art::Hand(128, {3.0f, 3.0f});
+    // The drawn hand (1.25 by 1.5, pointing up) has its own outline.
+    if (ApplySprite(fill, sprites::kHandPointer)) {
+        fill->size = {2.5f, 3.0f};
+        outline->SetEnabled(false);
+    }
     hand->AddComponent<HandHint>();
 
     GameObject* canvas = widgets::Canvas("hand_hint", 0, &hand->transform());
@@ -121,9 +127,12 @@ void Pickups(Transform* floor) {
 GameObject* LetGoButton(GameObject* cam, const engine::Ref<TutorialManager>& manager, GameObject* cover) {
     GameObject* button = GameObject::Create("btnLetGo", &cam->transform());
     button->transform().localPosition = kLetGoAt;
-    scenery::Paint(scenery::Piece(&button->transform(), "vien", {0, -0.18f, 0}), Shape::Round, kLetGoSize,
-                   {0.65f, 0.2f, 0.35f, 1}, "Foreground", 5);
-    scenery::Paint(button, Shape::Round, kLetGoSize, {1, 0.42f, 0.58f, 1}, "Foreground", 6);
+    auto* rim = scenery::Paint(scenery::Piece(&button->transform(), "vien", {0, -0.18f, 0}), Shape::Round, kLetGoSize,
+                               {0.65f, 0.2f, 0.35f, 1}, "Foreground", 5);
+    // The pill carries its own rim.
+    if (ApplySprite(scenery::Paint(button, Shape::Round, kLetGoSize, {1, 0.42f, 0.58f, 1}, "Foreground", 6),
+                    sprites::kButtonPink))
+        rim->SetEnabled(false);
     button->AddComponent<engine::BoxCollider2D>()->size = kLetGoSize;
     auto* letGo = button->AddComponent<LetGo>();
     letGo->Bg_black = cover;
@@ -167,7 +176,7 @@ void BuildTutorialScene() {
     GameObject* cover = widgets::BlackCover(ui, "Bg_black");
     manager->Bg_black = cover;
     manager->btnLetGo = LetGoButton(scene.camera, manager, cover);
-    AttachButtonPop(manager->btnLetGo.get());
+    AttachSpriteButtonFeel(manager->btnLetGo.get());
     AddDebugOverlays();
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Settings.h"
@@ -187,6 +188,17 @@ TEST_F(ArtTest, AnIncompleteAtlasIsAnError) {
     EXPECT_EQ(ErrorCount(), 1);
     EXPECT_NE(game::ArtSprite("head_light"), nullptr);  // what did load is still there
     EXPECT_EQ(game::ArtSprite(game::sprites::kHeartPickup), nullptr);
+}
+
+TEST_F(ArtTest, TheSearchTriesBesideTheExecutableThenTheInstalledShareThenTheBuild) {
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    const std::vector<std::filesystem::path> dirs = game::ArtSearchPath();
+    ASSERT_GE(dirs.size(), 2u);
+    EXPECT_EQ(dirs[0], exe.parent_path() / "art");
+    EXPECT_EQ(dirs[1], exe.parent_path().parent_path() / "share" / "pendrake" / "art");
+    // A named folder is the only place looked at.
+    engine::Settings::Set("art.dir", "/opt/pendrake-art");
+    EXPECT_EQ(game::ArtSearchPath(), std::vector<std::filesystem::path>{"/opt/pendrake-art"});
 }
 
 TEST_F(ArtTest, EachFloorGetsItsOwnCorridor) {

@@ -272,9 +272,19 @@ TEST_F(ShareEndScreenTest, TheShareButtonSharesAPictureOfTheEndScreen) {
     EXPECT_EQ(FilesNamedLike(dir_->path(), "sharedimg"), 1);
     auto picture = Decode(SharedFile());
     ASSERT_TRUE(picture.has_value());
-    // The defeat banner, left of its title, over the veil.
-    auto [x, y] = Pixel(-5.6f, 5.3f);
-    EXPECT_TRUE(Near(picture->At(x, y), {191, 51, 77}, 20));
+    // The defeat banner, left of its title, over the veil: the drawn slate-blue ribbon when the
+    // art is there, else the plain red placeholder.
+    auto* banner = engine::GameObject::Find("GameOver");
+    ASSERT_NE(banner, nullptr);
+    if (banner->GetComponent<engine::SpriteRenderer>()->sprite) {
+        auto [x, y] = Pixel(-4.1f, 4.6f);
+        const auto c = picture->At(x, y);
+        EXPECT_GT(static_cast<int>(c.b), static_cast<int>(c.r) + 40);
+        EXPECT_GT(static_cast<int>(c.b), static_cast<int>(c.g) + 30);
+    } else {
+        auto [x, y] = Pixel(-5.6f, 5.3f);
+        EXPECT_TRUE(Near(picture->At(x, y), {191, 51, 77}, 20));
+    }
 }
 
 }  // namespace
