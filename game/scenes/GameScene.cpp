@@ -236,11 +236,17 @@ void BuildHud(GameScene& scene) {
     Place(score, {0.5f, 1}, {0, -16}, {360, 110});
     GameObject* running = GameObject::Create("txtScore", &score->transform());
     Place(running, {0.5f, 1}, {0, 0}, {360, 64});
+    // "BEST" and the number side by side, meeting at the middle, so a bare number under the
+    // score does not read as a second score.
+    const Color gold{1, 0.85f, 0.35f, 1};
+    GameObject* caption = GameObject::Create("txtBestCaption", &score->transform());
+    Place(caption, {0.5f, 0}, {-94, 0}, {180, 40});
+    Label(caption, 22, gold, engine::TextAnchor::MiddleRight)->text = "BEST";
     GameObject* best = GameObject::Create("txtBestScore", &score->transform());
-    Place(best, {0.5f, 0}, {0, 0}, {360, 40});
+    Place(best, {0.5f, 0}, {86, 0}, {160, 40});
     auto* display = score->AddComponent<load_diem>();
     display->txtScore = Label(running, 52, Color::White(), engine::TextAnchor::MiddleCenter);
-    display->txtBestScore = Label(best, 28, {1, 0.85f, 0.35f, 1}, engine::TextAnchor::MiddleCenter);
+    display->txtBestScore = Label(best, 28, gold, engine::TextAnchor::MiddleLeft);
     scene.score = score;
 }
 
