@@ -21,6 +21,7 @@
 #include "game/scenes/Building.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
+#include "game/scenes/SceneFade.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Hearts.h"
 #include "game/scenes/MenuWidgets.h"
@@ -114,6 +115,7 @@ void BuildGameScene() {
     BuildCharacter(scene);
     BuildClassrooms(scene);
     AddDebugOverlays();
+    AddFadeFromBlack();
 }
 
 void BuildCorridor(GameScene& scene) { BuildBuilding(scene); }

@@ -14,6 +14,7 @@
 #include "game/scenes/Art.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
+#include "game/scenes/SceneFade.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Hearts.h"
 #include "game/scenes/MenuWidgets.h"
@@ -178,6 +179,7 @@ void BuildTutorialScene() {
     manager->btnLetGo = LetGoButton(scene.camera, manager, cover);
     AttachSpriteButtonFeel(manager->btnLetGo.get());
     AddDebugOverlays();
+    AddFadeFromBlack();
 }
 
 }  // namespace game
