@@ -15,7 +15,9 @@
 #include "game/frontend/MuteKey.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/Furniture.h"
+#include "game/scenes/SceneFade.h"
 #include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Puppet.h"
 #include "game/scenes/Scenery.h"
 
 namespace game {
@@ -58,21 +60,30 @@ void Backdrop() {
                        {0.45f, 0.45f}, i % 2 ? Color{1, 0.55f, 0.7f, 1} : Color{1, 0.9f, 0.4f, 1}, "Background", 6);
 }
 
-// Students crossing the yard; in the menu they are scenery and carry no charm zone.
+// Students crossing the yard; in the menu they are scenery and carry no charm zone. Each is a
+// different puppet (two boys, a girl of the rival class); `depth` keeps them apart as they pass.
 void Walkers() {
     struct Walker {
         float x, facing;
         int speed;
-        scenery::FigureLook look;
+        scenery::PersonLook look;
     };
     const Walker walkers[] = {
-        {-4, 1, 2, {{0.25f, 0.68f, 0.72f, 1}, {0.3f, 0.2f, 0.15f, 1}, {0.98f, 0.82f, 0.68f, 1}, 3.0f, false}},
-        {5, -1, 3, {{0.85f, 0.3f, 0.55f, 1}, {0.45f, 0.25f, 0.1f, 1}, {0.96f, 0.8f, 0.66f, 1}, 2.9f, true}},
-        {1, 1, 2, {{0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.1f, 0.12f, 1}, {0.85f, 0.66f, 0.5f, 1}, 3.1f, false}},
+        {-4, 1, 2,
+         {{{0.25f, 0.68f, 0.72f, 1}, {0.3f, 0.2f, 0.15f, 1}, {0.98f, 0.82f, 0.68f, 1}, 3.0f, false},
+          {PuppetKind::Student, 2}}},
+        {5, -1, 3,
+         {{{0.85f, 0.3f, 0.55f, 1}, {0.45f, 0.25f, 0.1f, 1}, {0.96f, 0.8f, 0.66f, 1}, 2.9f, true},
+          {PuppetKind::Rival, 1}}},
+        {1, 1, 2,
+         {{{0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.1f, 0.12f, 1}, {0.85f, 0.66f, 0.5f, 1}, 3.1f, false},
+          {PuppetKind::Student, 1}}},
     };
     int n = 0;
     for (const Walker& w : walkers) {
-        GameObject* figure = scenery::Figure("hocsinh_" + std::to_string(++n), nullptr, {w.x, kGroundY, 0}, w.look, w.facing);
+        GameObject* figure =
+            scenery::Person("hocsinh_" + std::to_string(n + 1), nullptr, {w.x, kGroundY, 0}, w.look, w.facing, n);
+        ++n;
         figure->AddComponent<engine::Animator>()->AddState("dichuyen", 1, true);
         figure->AddComponent<dichuyen>()->Speed = w.speed;
     }
@@ -265,6 +276,7 @@ void BuildMenuScene() {
     menu->BgBlack = cover;
     menu->lstRank = rows;
     AddDebugOverlays();
+    AddFadeFromBlack();
 }
 
 }  // namespace game

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
+#include "engine/frame/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/art/Shapes.h"
+#include "game/scenes/Art.h"
 
 namespace game::scenery {
 
@@ -21,6 +24,38 @@ constexpr float kPixelsPerUnit = 40;
 int Pixels(float world) { return std::clamp(static_cast<int>(std::lround(world * kPixelsPerUnit)), 4, 320); }
 
 Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// The puppet stands 4 units tall at scale 1.
+constexpr float kPuppetHeight = 4;
+// The ground one stride cycle covers in a second at full size: two steps, each as long as the
+// swing of the legs reaches (the puppet's leg is 1.42 units).
+float StridePace(const std::string& state) {
+    if (state == "dinhanh") return 4.1f;
+    if (state == "chay") return 8.3f;
+    if (state == "cogiao") return 3.4f;
+    if (state == "dichuyen") return 2.3f;
+    return 1.6f;  // "dicham", "thaygiao"
+}
+// Walkers that cross keep their depth apart: a puppet uses some sixty orders above its body's.
+constexpr int kOrdersPerDepth = 100;
+
+void FigureParts(Transform* t, const FigureLook& look) {
+    const float h = look.height;
+    const float head = h * 0.3f;
+    // Legs, body, arms, head, hair; the nose shows which way the figure faces.
+    Paint(Piece(t, "chan", {0, h * 0.14f, 0}), Shape::Round, {h * 0.22f, h * 0.3f}, {0.2f, 0.22f, 0.35f, 1}, "1", 0);
+    Paint(Piece(t, "than", {0, h * 0.42f, 0}), Shape::Round, {h * 0.34f, h * 0.4f}, look.body, "1", 1);
+    Paint(Piece(t, "tay", {h * 0.05f, h * 0.42f, 0}), Shape::Round, {h * 0.1f, h * 0.3f}, Shade(look.body, 0.8f), "1", 2);
+    if (look.longHair)
+        Paint(Piece(t, "toc_dai", {-h * 0.03f, h * 0.7f, 0}), Shape::Round, {head * 1.05f, head * 1.15f}, look.hair, "1", 2);
+    // A darker rim keeps the face readable against a wall of much the same colour.
+    Paint(Piece(t, "vien_dau", {0, h * 0.82f, 0}), Shape::Circle, {head * 1.14f, head * 1.14f}, Shade(look.skin, 0.62f),
+          "1", 2);
+    Paint(Piece(t, "dau", {0, h * 0.82f, 0}), Shape::Circle, {head, head}, look.skin, "1", 3);
+    Paint(Piece(t, "toc", {-h * 0.02f, h * 0.9f, 0}), Shape::Round, {head * 1.02f, head * 0.5f}, look.hair, "1", 4);
+    Paint(Piece(t, "mat", {head * 0.25f, h * 0.83f, 0}), Shape::Circle, {head * 0.14f, head * 0.14f},
+          {0.15f, 0.1f, 0.15f, 1}, "1", 5);
+}
 }  // namespace
 
 GameObject* Piece(Transform* parent, const std::string& name, Vector3 local) {
@@ -128,24 +163,56 @@ GameObject* SchoolFront(Transform* parent, Vector3 at, float width, float height
 GameObject* Figure(const std::string& name, Transform* parent, Vector3 feet, const FigureLook& look, float facing) {
     GameObject* root = Piece(parent, name, feet);
     root->transform().localScale = {facing == -1 ? -1.f : 1.f, 1, 1};
-    Transform* t = &root->transform();
+    FigureParts(&root->transform(), look);
     const float h = look.height;
-    const float head = h * 0.3f;
-    // Legs, body, arms, head, hair; the nose shows which way the figure faces.
-    Paint(Piece(t, "chan", {0, h * 0.14f, 0}), Shape::Round, {h * 0.22f, h * 0.3f}, {0.2f, 0.22f, 0.35f, 1}, "1", 0);
-    Paint(Piece(t, "than", {0, h * 0.42f, 0}), Shape::Round, {h * 0.34f, h * 0.4f}, look.body, "1", 1);
-    Paint(Piece(t, "tay", {h * 0.05f, h * 0.42f, 0}), Shape::Round, {h * 0.1f, h * 0.3f}, Shade(look.body, 0.8f), "1", 2);
-    if (look.longHair)
-        Paint(Piece(t, "toc_dai", {-h * 0.03f, h * 0.7f, 0}), Shape::Round, {head * 1.05f, head * 1.15f}, look.hair, "1", 2);
-    // A darker rim keeps the face readable against a wall of much the same colour.
-    Paint(Piece(t, "vien_dau", {0, h * 0.82f, 0}), Shape::Circle, {head * 1.14f, head * 1.14f}, Shade(look.skin, 0.62f),
-          "1", 2);
-    Paint(Piece(t, "dau", {0, h * 0.82f, 0}), Shape::Circle, {head, head}, look.skin, "1", 3);
-    Paint(Piece(t, "toc", {-h * 0.02f, h * 0.9f, 0}), Shape::Round, {head * 1.02f, head * 0.5f}, look.hair, "1", 4);
-    Paint(Piece(t, "mat", {head * 0.25f, h * 0.83f, 0}), Shape::Circle, {head * 0.14f, head * 0.14f},
-          {0.15f, 0.1f, 0.15f, 1}, "1", 5);
-    Paint(Piece(t, "bong", {0, 0, 0}), Shape::Circle, {h * 0.4f, h * 0.08f}, {0, 0, 0, 0.25f}, "Default", -1);
+    Paint(Piece(&root->transform(), "bong", {0, 0, 0}), Shape::Circle, {h * 0.4f, h * 0.08f}, {0, 0, 0, 0.25f},
+          "Default", -1);
     return root;
+}
+
+GameObject* Person(const std::string& name, Transform* parent, Vector3 feet, const PersonLook& look, float facing,
+                   int depth) {
+    if (!LoadArt()) return Figure(name, parent, feet, look.figure, facing);
+    GameObject* root = Piece(parent, name, feet);
+    root->transform().localScale = {facing == -1 ? -1.f : 1.f, 1, 1};
+    const float h = look.figure.height;
+    // The body's box stands on the feet; the puppet fills it and draws in its place.
+    GameObject* body = Piece(&root->transform(), "nguoi", {0, h / 2, 0});
+    Paint(body, Shape::Box, {h * 0.45f, h}, Color::White(), "1", depth * kOrdersPerDepth);
+    auto* anim = body->AddComponent<engine::Animator>();
+    anim->AddState(look.walkState, 1, true);
+    anim->AddState("dungyen", 1, true);
+    AttachPuppet(body, look.puppet, look.walkState);
+    auto* pose = body->AddComponent<WalkPose>();
+    pose->walkState = look.walkState;
+    pose->stridePace = StridePace(look.walkState) * h / kPuppetHeight;
+    auto* shadow = Paint(Piece(&root->transform(), "bong", {0, 0.02f, 0}), Shape::Circle, {h * 0.42f, h * 0.1f},
+                         {0, 0, 0, 0.25f}, "Default", -1);
+    if (ApplySprite(shadow, sprites::kShadow)) shadow->color = {1, 1, 1, 0.8f};
+    return root;
+}
+
+void WalkPose::Start() {
+    anim_ = GetComponent<engine::Animator>();
+    lastX_ = transform().position().x;
+}
+
+void WalkPose::LateUpdate() {
+    engine::Animator* anim = anim_.get();
+    const float dt = engine::Time::deltaTime;
+    if (!anim || dt <= 0) return;
+    const float x = transform().position().x;
+    const float speed = std::abs(x - lastX_) / dt;
+    lastX_ = x;
+    if (speed > 0.05f) {
+        still_ = 0;
+        anim->Play(walkState);
+        anim->speed = stridePace > 0 ? std::clamp(speed / stridePace, 0.5f, 2.f) : 1.f;
+    } else if ((still_ += dt) > 0.12f) {
+        // A short grace, so a frame without a step (a turn at a marker) does not stop the stride.
+        anim->Play(standState);
+        anim->speed = 1;
+    }
 }
 
 }  // namespace game::scenery

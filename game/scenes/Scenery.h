@@ -2,9 +2,13 @@
 #include <string>
 
 #include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
+#include "game/scenes/Puppet.h"
 
 namespace engine {
+class Animator;
 class SpriteRenderer;
 }
 
@@ -40,5 +44,35 @@ struct FigureLook {
 // exactly ±1, so the walkers can turn it, with the body parts below it.
 engine::GameObject* Figure(const std::string& name, engine::Transform* parent, engine::Vector3 feet,
                            const FigureLook& look, float facing);
+
+// A person crossing a front-end scene: with the art, a puppet of `puppet` on a child "nguoi" as
+// tall as `figure.height` that strides in `walkState` while the person moves and stands still
+// otherwise; without it, the plain figure of `figure`. Either way the root `name` stands with its
+// feet at `feet`, its x scale the ±1 of its facing, so the scene's walking code is the same for
+// both. `depth` sorts people who cross: a higher depth draws in front (a lane nearer the viewer).
+struct PersonLook {
+    FigureLook figure;
+    PuppetLook puppet;
+    const char* walkState = "dinhanh";
+};
+engine::GameObject* Person(const std::string& name, engine::Transform* parent, engine::Vector3 feet,
+                           const PersonLook& look, float facing, int depth = 0);
+
+// On a person's puppet body: plays `walkState` while the body moves along x and `standState` once
+// it has stood still a moment, and runs the stride at the pace of the walk so the feet do not skate.
+class WalkPose : public engine::Behaviour {
+public:
+    std::string walkState = "dinhanh";
+    std::string standState = "dungyen";
+    float stridePace = 4;  // world units a second the walk cycle covers at animator speed 1
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    engine::Ref<engine::Animator> anim_;
+    float lastX_ = 0;
+    float still_ = 0;  // seconds without moving
+};
 
 }  // namespace game::scenery

@@ -19,7 +19,9 @@
 #include "game/frontend/dungnhac.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/Furniture.h"
+#include "game/scenes/SceneFade.h"
 #include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Puppet.h"
 #include "game/scenes/Scenery.h"
 #include "game/scenes/Sounds.h"
 
@@ -69,25 +71,44 @@ void Markers() {
     }
 }
 
-// A student crossing the yard: `Move` sits on the feet, whose trigger meets the markers, and walks
-// the whole figure.
-void Walker(const std::string& name, float x, float lane, float facing, float speed, const scenery::FigureLook& look) {
-    GameObject* figure = scenery::Figure(name, nullptr, {x, lane, 0}, look, facing);
-    GameObject* feet = scenery::Piece(&figure->transform(), "buoc", {0, look.height * 0.15f, 0});
+// A person crossing the yard: `Move` sits on the feet, whose trigger meets the markers, and walks
+// the whole figure. `depth` is the lane's place from the back, so nearer walkers pass in front.
+void Walker(const std::string& name, float x, float lane, float facing, float speed, const scenery::PersonLook& look,
+            int depth) {
+    GameObject* figure = scenery::Person(name, nullptr, {x, lane, 0}, look, facing, depth);
+    const float height = look.figure.height;
+    GameObject* feet = scenery::Piece(&figure->transform(), "buoc", {0, height * 0.15f, 0});
     auto* trigger = feet->AddComponent<engine::BoxCollider2D>();
     trigger->isTrigger = true;
-    trigger->size = {0.6f, look.height * 0.3f};
+    trigger->size = {0.6f, height * 0.3f};
     feet->AddComponent<engine::Animator>()->AddState("dicham", 0.8f, true);
     auto* move = feet->AddComponent<Move>();
     move->speed = speed;
     move->Player = figure;
 }
 
+// Students of both classes at break, and the teacher on yard duty strolling along the back.
 void Walkers() {
-    Walker("hocsinh_1", -8, -6.2f, 1, 3, {{0.25f, 0.68f, 0.72f, 1}, {0.3f, 0.2f, 0.15f, 1}, {0.98f, 0.82f, 0.68f, 1}, 3.0f, false});
-    Walker("hocsinh_2", 6, -5.4f, -1, 2.2f, {{0.85f, 0.3f, 0.55f, 1}, {0.45f, 0.25f, 0.1f, 1}, {0.96f, 0.8f, 0.66f, 1}, 2.8f, true});
-    Walker("hocsinh_3", 0, -7.4f, 1, 4, {{0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.1f, 0.12f, 1}, {0.85f, 0.66f, 0.5f, 1}, 3.2f, false});
-    Walker("hocsinh_4", 11, -6.8f, -1, 2.6f, {{0.55f, 0.45f, 0.85f, 1}, {0.6f, 0.35f, 0.15f, 1}, {0.98f, 0.84f, 0.7f, 1}, 2.9f, true});
+    Walker("hocsinh_1", -8, -6.2f, 1, 3,
+           {{{0.25f, 0.68f, 0.72f, 1}, {0.3f, 0.2f, 0.15f, 1}, {0.98f, 0.82f, 0.68f, 1}, 3.0f, false},
+            {PuppetKind::Student, 0}},
+           2);
+    Walker("hocsinh_2", 6, -5.4f, -1, 2.2f,
+           {{{0.85f, 0.3f, 0.55f, 1}, {0.45f, 0.25f, 0.1f, 1}, {0.96f, 0.8f, 0.66f, 1}, 2.8f, true},
+            {PuppetKind::Rival, 4}},
+           1);
+    Walker("hocsinh_3", 0, -7.4f, 1, 4,
+           {{{0.95f, 0.62f, 0.25f, 1}, {0.12f, 0.1f, 0.12f, 1}, {0.85f, 0.66f, 0.5f, 1}, 3.2f, false},
+            {PuppetKind::Student, 3}},
+           4);
+    Walker("hocsinh_4", 11, -6.8f, -1, 2.6f,
+           {{{0.55f, 0.45f, 0.85f, 1}, {0.6f, 0.35f, 0.15f, 1}, {0.98f, 0.84f, 0.7f, 1}, 2.9f, true},
+            {PuppetKind::Rival, 3}},
+           3);
+    Walker("thay_truc", -3, -4.9f, -1, 1.3f,
+           {{{0.6f, 0.42f, 0.27f, 1}, {0.2f, 0.16f, 0.14f, 1}, {0.85f, 0.66f, 0.5f, 1}, 3.3f, false},
+            PuppetKind::MaleTeacher, "thaygiao"},
+           0);
 }
 
 // The school bell on its post: a press rings "nutnhac".
@@ -188,6 +209,7 @@ void BuildSchoolyard() {
     Crown();
     Ui({0, 0}, bell, speaker);
     AddDebugOverlays();
+    AddFadeFromBlack();
 }
 
 }  // namespace game

@@ -18,10 +18,10 @@ protected:
     }
 };
 
-// The game and the tutorial come up out of black on real time, a paused game too, and the cover
-// is gone once it has lifted.
+// Every scene comes up out of black on real time, a paused game too, and the cover is gone once
+// it has lifted.
 TEST_F(SceneFadeTest, AScenesCoverLiftsOnRealTimeAndGoes) {
-    for (int scene : {1, 2}) {
+    for (const char* scene : {"menu", "game", "tutorial", "santruong"}) {
         SCOPED_TRACE(scene);
         Open(scene);
         const float first = CoverAlpha();
