@@ -15,7 +15,7 @@ class Platform {
 public:
     // `width` x `height` is the window's size, or the offscreen surface's headless (--size).
     static std::unique_ptr<Platform> Create(bool headless, int width = 1280, int height = 720,
-                                            std::string title = "Pendrake");
+                                            std::string title = "Game");
     virtual ~Platform() = default;
 
     // Windowed, a failing display or window logs "no display available, running headless" and the
