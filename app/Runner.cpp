@@ -82,7 +82,8 @@ int Run(const Options& o) {
         script = std::make_unique<ScriptRunner>(std::move(parsed.commands));
     }
 
-    engine::Random::InitState(o.seedGiven ? o.seed : std::random_device{}());
+    const uint32_t seed = o.seedGiven ? o.seed : std::random_device{}();
+    engine::Random::InitState(seed);
     auto platform = engine::Platform::Create(o.headless, window.width, window.height, "Pendrake");
     if (!platform->Init()) {
         std::fprintf(stderr, "cannot create even an offscreen surface; giving up\n");
@@ -99,7 +100,7 @@ int Run(const Options& o) {
             std::printf("no display: the game plays itself headless (score summary at the end)\n");
             std::fflush(stdout);
         }
-        selfPlay = std::make_unique<SelfPlay>();
+        selfPlay = std::make_unique<SelfPlay>(seed);
         engine::Frame::AddSystem(selfPlay.get());
     }
 

@@ -1,6 +1,7 @@
 #include "app/SelfPlay.h"
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "engine/frame/Time.h"
@@ -32,8 +33,6 @@ using K = engine::InputEvent::Kind;
 constexpr int kMenuScene = 0, kGameScene = 1, kTutorialScene = 2;
 // A player takes a moment to read a screen before pressing on it.
 constexpr int kReadingFrames = 40;
-// About this long on a floor before heading for a stair.
-constexpr int kFramesPerFloor = 60 * 35;
 // The end screen's rank and board fill in shortly after it opens.
 constexpr int kEndScreenFrames = 150;
 constexpr float kSameFloor = 4;
@@ -116,6 +115,16 @@ int Followers() {
 }
 
 }  // namespace
+
+SelfPlay::SelfPlay(uint32_t seed) {
+    std::mt19937 draw(seed);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(draw); };
+    lookFrames_ = between(10, 60);
+    holdFrames_ = between(60, 120);
+    tapEvery_ = between(3, 6);
+    framesPerFloor_ = 60 * between(28, 45);
+    walkDirection_ = between(0, 1) ? 1.f : -1.f;
+}
 
 void SelfPlay::Press(Vector2 screen) {
     engine::Input::Queue({K::PointerDown, screen});
@@ -266,7 +275,7 @@ void SelfPlay::PlayGame() {
     switch (mode_) {
         case Mode::Walk: {
             // Time for another floor: walk to the stair and press it once it is on screen.
-            GameObject* stair = framesOnFloor_ > kFramesPerFloor ? FloorStair(at) : nullptr;
+            GameObject* stair = framesOnFloor_ > framesPerFloor_ ? FloorStair(at) : nullptr;
             if (stair && game::click::canMove) {
                 // The floor changes under the character (it keeps its height), so the count
                 // starts again from the press.
@@ -277,7 +286,7 @@ void SelfPlay::PlayGame() {
                 walkDirection_ = stair->transform().position().x > at.x ? 1.f : -1.f;
             } else {
                 Vector2 target;
-                if (framesInMode_ > 20 && game::click::canMove && NearestTarget(*cam, at.x, target)) {
+                if (framesInMode_ > lookFrames_ && game::click::canMove && NearestTarget(*cam, at.x, target)) {
                     Release();
                     Press(target);
                     Switch(Mode::Hold);
@@ -295,7 +304,7 @@ void SelfPlay::PlayGame() {
         }
         case Mode::Hold:
             if (game::enemy::xxx) return Switch(Mode::Contest);
-            if (framesInMode_ > 80 || !game::lentim::kiemtra_scale_traitim) {
+            if (framesInMode_ > holdFrames_ || !game::lentim::kiemtra_scale_traitim) {
                 Release();
                 Switch(Mode::Walk);
             }
@@ -305,9 +314,9 @@ void SelfPlay::PlayGame() {
                 Release();
                 return Switch(Mode::Walk);
             }
-            // A tap every fourth frame, well inside the screen's middle.
-            if (framesInMode_ % 4 == 0) Press({engine::Screen::width * 0.5f, engine::Screen::height * 0.4f});
-            else if (framesInMode_ % 4 == 2) Release();
+            // Quick taps, well inside the screen's middle, each held for a frame or two.
+            if (framesInMode_ % tapEvery_ == 0) Press({engine::Screen::width * 0.5f, engine::Screen::height * 0.4f});
+            else if (framesInMode_ % tapEvery_ == tapEvery_ / 2) Release();
             return;
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -17,11 +18,14 @@ namespace app {
 // walks the corridor toward hearts and charm targets, holds a press on the nearest student, taps
 // fast when rivals turn the hold into a contest, takes a stair now and then, watches the video of
 // the first continue offer and declines the next, and types its name for the leaderboard. When the
-// end screen has settled it reports and ends the run. Everything it does follows the frames, so a
-// given seed replays the same game.
+// end screen has settled it reports and ends the run. The seed gives it a temperament (how soon it
+// goes for a target, how long it holds, how fast it taps, how long it stays on a floor, which way
+// it sets off); everything else follows the frames, so a given seed replays the same game.
 class SelfPlay : public engine::FrameSystem {
 public:
     static constexpr const char* kPlayerName = "Autopilot";
+
+    explicit SelfPlay(uint32_t seed);
 
     void Input() override;
     bool finished() const { return finished_; }
@@ -39,6 +43,12 @@ private:
     void Press(engine::Vector2 screen);
     void Release();
     void Switch(Mode mode);
+
+    // The temperament, drawn from the seed.
+    int lookFrames_ = 20;       // walking before going for a target
+    int holdFrames_ = 80;       // a hold given up when nothing comes of it
+    int tapEvery_ = 4;          // frames from one contest tap to the next
+    int framesPerFloor_ = 60 * 35;
 
     Mode mode_ = Mode::Walk;
     bool down_ = false;
