@@ -58,13 +58,16 @@ TEST(SelfPlayRun, PlaysFromTheMenuThroughTheTutorialToTheEndScreen) {
 
 // The leaderboard answers from its own thread, so the end screen may settle a frame sooner or
 // later; what was played, and so the summary, does not change.
-TEST(SelfPlayRun, TheSameSeedPlaysTheSameGame) {
-    TempDir first, second;
+TEST(SelfPlayRun, TheSameSeedPlaysTheSameGameAndAnotherSeedAnother) {
+    TempDir first, second, third;
     Played a = SelfPlay(first, "3");
     Played b = SelfPlay(second, "3");
+    Played c = SelfPlay(third, "2");
     ASSERT_EQ(a.run.exitCode, 0) << a.run.output;
     ASSERT_FALSE(a.summary.empty()) << a.run.output;
     EXPECT_EQ(a.summary, b.summary);
+    ASSERT_FALSE(c.summary.empty()) << c.run.output;
+    EXPECT_NE(a.summary, c.summary);
 }
 
 }  // namespace
