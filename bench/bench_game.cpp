@@ -1,0 +1,115 @@
+// The real game scene at 1280 x 720 on the headless software surface: the drawn corridor, the
+// puppets, the HUD and the classroom crowd. A frame nobody captures (what a self-played or scripted
+// run pays), a drawn frame (what a window on a machine without a GPU pays), and a whole 180 s game
+// of uncaptured frames.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/anim/TweenSystem.h"
+#include "engine/base/MainThread.h"
+#include "engine/base/Random.h"
+#include "engine/frame/Frame.h"
+#include "engine/input/InputSystem.h"
+#include "engine/object/SceneManager.h"
+#include "engine/object/World.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Capture.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/Ads.h"
+#include "engine/services/Database.h"
+#include "engine/services/HouseAds.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/UISystem.h"
+#include "game/core/GameState.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/Services.h"
+
+using namespace engine;
+
+namespace {
+
+class GameScene {
+public:
+    GameScene() {
+        World::Reset();
+        SceneManager::Clear();
+        Frame::Reset();
+        game::ResetGameState();
+        Random::InitState(7);
+        dir_ = std::filesystem::temp_directory_path() / "pendrake-bench-game";
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        platform_ = Platform::Create(true, 1280, 720);
+        platform_->Init();
+        Prefs::Open(dir_ / "prefs.sqlite3");
+        DatabaseConfig db;
+        db.dataDir = dir_;
+        Database::Configure(db);
+        MobileAds::Reset();
+        AdsConfig ads;
+        ads.latency = 0;
+        HouseAds::SetConfig(ads);
+        InstallInput();
+        InstallPhysics();
+        InstallUI();
+        InstallTweens();
+        game::RegisterScenes();
+        game::CreateServices();
+        SceneManager::LoadScene(1);
+        SceneManager::ApplyPendingLoad();
+        // Past the opening: walkers out, the cover lifted, textures uploaded.
+        for (int i = 0; i < 120; ++i) Frame::Run(1.0 / 60);
+        Capture::RequestFrame();
+        Frame::Run(1.0 / 60);
+    }
+    ~GameScene() {
+        UninstallTweens();
+        UninstallUI();
+        UninstallPhysics();
+        UninstallInput();
+        MobileAds::Reset();
+        Database::Shutdown();
+        MainThread::Drain();
+        Prefs::Close();
+        RenderSystem::ClearHooks();
+        platform_->Shutdown();
+        World::Reset();
+        SceneManager::Clear();
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<Platform> platform_;
+};
+
+void BM_GameUncapturedFrame(benchmark::State& state) {
+    GameScene scene;
+    for (auto _ : state) Frame::Run(1.0 / 60);
+}
+BENCHMARK(BM_GameUncapturedFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GameDrawnFrame(benchmark::State& state) {
+    GameScene scene;
+    for (auto _ : state) {
+        Capture::RequestFrame();
+        Frame::Run(1.0 / 60);
+    }
+}
+BENCHMARK(BM_GameDrawnFrame)->Unit(benchmark::kMillisecond);
+
+// The clock runs out at 180 s; the continue offer then waits, so this is the whole game's frames.
+void BM_Game180Seconds(benchmark::State& state) {
+    for (auto _ : state) {
+        GameScene scene;
+        for (int i = 0; i < 10'800; ++i) Frame::Run(1.0 / 60);
+    }
+}
+BENCHMARK(BM_Game180Seconds)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
