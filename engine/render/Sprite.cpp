@@ -1,5 +1,7 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -32,6 +34,33 @@ std::shared_ptr<Texture> LoadPng(const std::string& path) {
     return Texture::FromPixels(w, h, std::move(px));
 }
 
+// Copies a region's border one pixel outward into transparent padding. A filtering back end
+// (GPU, linear sampling) reads half a texel past a sprite's edge; without this, tiles laid edge
+// to edge show a faint seam of the padding between them. Only transparent pixels outside every
+// region (`inside` marks those within one) are written, so no sprite's own pixels change.
+void ExtrudeEdges(Texture& t, const Rect& region, const std::vector<uint8_t>& inside) {
+    const int x0 = static_cast<int>(std::lround(region.x)), y0 = static_cast<int>(std::lround(region.y));
+    const int x1 = static_cast<int>(std::lround(region.xMax())) - 1, y1 = static_cast<int>(std::lround(region.yMax())) - 1;
+    auto at = [&](int x, int y) { return t.rgba.data() + (static_cast<std::size_t>(y) * t.width + x) * 4; };
+    auto copy = [&](int fromX, int fromY, int toX, int toY) {
+        if (toX < 0 || toY < 0 || toX >= t.width || toY >= t.height) return;
+        if (inside[static_cast<std::size_t>(toY) * t.width + toX]) return;
+        uint8_t* to = at(toX, toY);
+        if (to[3] != 0) return;
+        std::copy_n(at(fromX, fromY), 4, to);
+    };
+    for (int y = y0; y <= y1; ++y) {
+        copy(x0, y, x0 - 1, y);
+        copy(x1, y, x1 + 1, y);
+    }
+    // The rows above and below, corners included.
+    for (int x = x0 - 1; x <= x1 + 1; ++x) {
+        const int fromX = std::clamp(x, x0, x1);
+        copy(fromX, y0, x, y0 - 1);
+        copy(fromX, y1, x, y1 + 1);
+    }
+}
+
 float Number(const nlohmann::json& j, const char* key, float fallback) {
     auto it = j.find(key);
     return (it != j.end() && it->is_number()) ? it->get<float>() : fallback;
@@ -57,6 +86,7 @@ bool Sprites::LoadAtlas(const std::string& pngPath, const std::string& jsonPath)
     float ppu = Number(doc, "pixelsPerUnit", 100);
     if (!(ppu > 0)) ppu = 100;
     int added = 0;
+    std::vector<Rect> regions;
     for (auto& [name, entry] : doc["sprites"].items()) {
         if (!entry.is_object()) {
             Debug::LogWarning("sprite atlas: " + jsonPath + ": entry " + name + " is not an object; skipped");
@@ -74,9 +104,16 @@ bool Sprites::LoadAtlas(const std::string& pngPath, const std::string& jsonPath)
         sprite->region = r;
         sprite->size = {r.width / ppu, r.height / ppu};
         sprite->pivot = {Number(entry, "px", 0.5f), Number(entry, "py", 0.5f)};
+        regions.push_back(r);
         Add(std::move(sprite));
         ++added;
     }
+    std::vector<uint8_t> inside(static_cast<std::size_t>(texture->width) * texture->height, 0);
+    for (const Rect& r : regions)
+        for (int y = static_cast<int>(std::lround(r.y)); y < static_cast<int>(std::lround(r.yMax())); ++y)
+            std::fill_n(inside.begin() + static_cast<std::ptrdiff_t>(y) * texture->width + std::lround(r.x),
+                        std::lround(r.xMax()) - std::lround(r.x), uint8_t{1});
+    for (const Rect& r : regions) ExtrudeEdges(*texture, r, inside);
     Debug::Log("sprite atlas: " + std::to_string(added) + " sprites from " + jsonPath);
     return true;
 }

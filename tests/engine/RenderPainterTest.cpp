@@ -136,6 +136,38 @@ TEST_F(RenderAtlasTest, LoadsRegionsSizesAndPivotsAndDrawsTheRightPart) {
     EXPECT_EQ(WorldPixel(1, 1), (Rgb{0, 0, 0}));
 }
 
+// A filtering back end reads just past a sprite's edge: the border is copied one pixel out into
+// the transparent padding, and never into another sprite or a see-through pixel of one.
+TEST_F(RenderAtlasTest, EdgesAreExtrudedIntoPaddingOnly) {
+    // 7 x 4: an opaque green 2 x 2 at (1, 1), one pixel of padding, then a see-through 2 x 2 at (4, 1).
+    std::vector<uint8_t> px(7 * 4 * 4, 0);
+    auto set = [&](int x, int y, std::array<uint8_t, 4> c) { std::copy(c.begin(), c.end(), px.begin() + (y * 7 + x) * 4); };
+    for (int y = 1; y < 3; ++y)
+        for (int x = 1; x < 3; ++x) set(x, y, {0, 200, 0, 255});
+    ASSERT_NE(stbi_write_png(png.c_str(), 7, 4, 4, px.data(), 7 * 4), 0);
+    WriteJson(R"({"sprites": {"tile": {"x": 1, "y": 1, "w": 2, "h": 2}, "clear": {"x": 4, "y": 1, "w": 2, "h": 2}}})");
+    ASSERT_TRUE(Sprites::LoadAtlas(png, json));
+    const auto& t = *Sprites::Get("tile")->texture;
+    auto alpha = [&](int x, int y) { return t.rgba[static_cast<std::size_t>(y * t.width + x) * 4 + 3]; };
+    auto green = [&](int x, int y) { return t.rgba[static_cast<std::size_t>(y * t.width + x) * 4 + 1]; };
+    struct Case {
+        int x, y;
+        bool filled;
+        const char* what;
+    } cases[] = {
+        {0, 1, true, "left of the tile"},   {3, 2, true, "right of the tile"}, {1, 0, true, "above"},
+        {2, 3, true, "below"},              {0, 0, true, "a corner"},          {3, 3, true, "the far corner"},
+        {4, 1, false, "inside the see-through sprite"}, {6, 1, false, "beside the see-through sprite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(alpha(c.x, c.y), c.filled ? 255 : 0);
+        if (c.filled) {
+            EXPECT_EQ(green(c.x, c.y), 200);
+        }
+    }
+}
+
 TEST_F(RenderAtlasTest, UnreadableFilesFailWithAReason) {
     WriteJson("{ not json");
     EXPECT_FALSE(Sprites::LoadAtlas(png, json));
