@@ -2,10 +2,6 @@
 // the prefix, and the installed game runs from there with the installed art.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -14,46 +10,13 @@
 
 #include "support/Process.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ProcessResult;
+using testsupport::RunProgram;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
-
-// Runs `program` with `args` (no shell), stdout and stderr together. DESTDIR is dropped so the
-// install goes exactly to the prefix given.
-ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args) {
-    TempDir scratch;
-    const std::string outFile = (scratch / "output.txt").string();
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("DESTDIR=", 0) != 0) env.push_back(*e);
-    env.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    ProcessResult result;
-    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), env.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.output = ReadFile(outFile);
-    return result;
-}
 
 // The [Desktop Entry] group's keys.
 std::map<std::string, std::string> DesktopEntry(const std::string& text) {
@@ -81,7 +44,8 @@ bool IsPng(const fs::path& file, int side) {
 
 TEST(Install, ThePrefixHoldsARunnableGameThatFindsItsOwnArt) {
     TempDir prefix;
-    auto install = RunProgram(PENDRAKE_CMAKE, {"--install", PENDRAKE_BUILD_DIR, "--prefix", prefix.path().string()});
+    // DESTDIR is dropped so the install goes exactly to the prefix given.
+    auto install = RunProgram(PENDRAKE_CMAKE, {"--install", PENDRAKE_BUILD_DIR, "--prefix", prefix.path().string()}, {"DESTDIR"});
     ASSERT_EQ(install.exitCode, 0) << install.output;
 
     const fs::path bin = prefix / "bin/pendrake";

@@ -13,14 +13,23 @@ extern char** environ;
 
 namespace testsupport {
 
-ProcessResult RunPendrake(const std::vector<std::string>& args) {
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& dropEnvironment) {
     TempDir scratch;
     const std::string outFile = (scratch / "output.txt").string();
-    std::vector<std::string> argv = {PENDRAKE_BINARY};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool dropped = false;
+        for (const std::string& name : dropEnvironment) dropped = dropped || entry.rfind(name + "=", 0) == 0;
+        if (!dropped) env.push_back(*e);
+    }
+    env.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -28,7 +37,7 @@ ProcessResult RunPendrake(const std::vector<std::string>& args) {
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
     ProcessResult result;
-    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), env.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -37,6 +46,8 @@ ProcessResult RunPendrake(const std::vector<std::string>& args) {
     result.output = ReadFile(outFile);
     return result;
 }
+
+ProcessResult RunPendrake(const std::vector<std::string>& args) { return RunProgram(PENDRAKE_BINARY, args); }
 
 TempDir::TempDir() {
     std::random_device rd;

@@ -10,6 +10,10 @@ struct ProcessResult {
     std::string output;  // stdout and stderr together
 };
 
+// Runs `program` with these arguments (no shell) and waits for it, with this process's
+// environment less the variables named in `dropEnvironment`.
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& dropEnvironment = {});
 // Runs the game binary with these arguments (no shell) and waits for it.
 ProcessResult RunPendrake(const std::vector<std::string>& args);
 
