@@ -18,6 +18,7 @@
 #include "engine/ui/UI.h"
 #include "game/core/GameState.h"
 #include "game/scenes/Art.h"
+#include "support/ArtSwitch.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -34,39 +35,22 @@ int ErrorCount() {
 
 class ArtTest : public testsupport::EngineTest {
 protected:
+    testsupport::ArtSwitch art_;
+
     void SetUp() override {
         EngineTest::SetUp();
         game::ResetGameState();
         engine::Settings::Clear();
-        game::UnloadArt();
     }
     void TearDown() override {
         engine::Settings::Clear();
-        game::UnloadArt();
-        if (!emptyDir_.empty()) std::filesystem::remove_all(emptyDir_);
         game::ResetGameState();
         EngineTest::TearDown();
     }
-    // The build's own art must be there unless this build made none at all.
-    void RequireArt() {
-        bool anyDir = false;
-        for (const auto& dir : game::ArtSearchPath()) anyDir = anyDir || std::filesystem::is_directory(dir);
-        if (!anyDir) GTEST_SKIP() << "this build has no art folder";
-        ASSERT_TRUE(game::LoadArt()) << "the art folder is there but its atlases do not load";
-    }
-    // Points the art at a folder with nothing in it.
-    void NoArt() {
-        emptyDir_ = std::filesystem::temp_directory_path() /
-                    ("pendrake-noart-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(emptyDir_);
-        engine::Settings::Set("art.dir", emptyDir_.string());
-        game::UnloadArt();
-    }
-    std::filesystem::path emptyDir_;
 };
 
 TEST_F(ArtTest, EveryListedSpriteResolvesInsideItsAtlas) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     std::set<std::string> seen;
     for (const std::string& name : game::ArtSpriteNames()) {
         EXPECT_TRUE(seen.insert(name).second) << name << " is listed twice";
@@ -96,7 +80,7 @@ TEST_F(ArtTest, EveryListedSpriteResolvesInsideItsAtlas) {
 }
 
 TEST_F(ArtTest, TheAtlasesLoadAgainAfterTheSpritesAreCleared) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     engine::Sprites::Clear();
     EXPECT_EQ(engine::Sprites::Get(game::sprites::kHeartPickup), nullptr);
     EXPECT_NE(game::ArtSprite(game::sprites::kHeartPickup), nullptr);
@@ -104,7 +88,7 @@ TEST_F(ArtTest, TheAtlasesLoadAgainAfterTheSpritesAreCleared) {
 }
 
 TEST_F(ArtTest, ApplySpriteFitsThePlaceholdersBox) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     struct Case {
         game::Fit fit;
         Vector2 box;
@@ -142,7 +126,7 @@ TEST_F(ArtTest, ApplySpriteFitsThePlaceholdersBox) {
 }
 
 TEST_F(ArtTest, AnUnknownSpriteLeavesThePlaceholderAlone) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     auto* r = engine::GameObject::Create("placeholder")->AddComponent<engine::SpriteRenderer>();
     r->size = {2, 3};
     r->color = {0.2f, 0.4f, 0.6f, 1};
@@ -155,7 +139,7 @@ TEST_F(ArtTest, AnUnknownSpriteLeavesThePlaceholderAlone) {
 }
 
 TEST_F(ArtTest, WithoutTheArtOneErrorIsLoggedAndThePlaceholdersStay) {
-    NoArt();
+    art_.Off();
     auto* r = engine::GameObject::Create("placeholder")->AddComponent<engine::SpriteRenderer>();
     r->color = {0.2f, 0.4f, 0.6f, 1};
     EXPECT_FALSE(game::LoadArt());
@@ -172,16 +156,16 @@ TEST_F(ArtTest, WithoutTheArtOneErrorIsLoggedAndThePlaceholdersStay) {
 }
 
 TEST_F(ArtTest, AnIncompleteAtlasIsAnError) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     const std::filesystem::path good = game::ArtDirectory();
-    NoArt();
+    const std::filesystem::path own = art_.Off();
     // Every atlas present, but one of them holds no sprites.
     for (const char* atlas : {"characters", "corridor", "items", "ui"}) {
-        std::filesystem::copy_file(good / (std::string(atlas) + ".png"), emptyDir_ / (std::string(atlas) + ".png"));
-        std::filesystem::copy_file(good / (std::string(atlas) + ".json"), emptyDir_ / (std::string(atlas) + ".json"));
+        std::filesystem::copy_file(good / (std::string(atlas) + ".png"), own / (std::string(atlas) + ".png"));
+        std::filesystem::copy_file(good / (std::string(atlas) + ".json"), own / (std::string(atlas) + ".json"));
     }
     {
-        std::ofstream broken(emptyDir_ / "items.json", std::ios::trunc);
+        std::ofstream broken(own / "items.json", std::ios::trunc);
         broken << R"({"pixelsPerUnit": 64, "sprites": {}})";
     }
     EXPECT_FALSE(game::LoadArt());
@@ -202,7 +186,7 @@ TEST_F(ArtTest, TheSearchTriesBesideTheExecutableThenTheInstalledShareThenTheBui
 }
 
 TEST_F(ArtTest, EachFloorGetsItsOwnCorridor) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     constexpr game::CorridorLayout layout;
     std::set<std::string> walls;
     for (int n = 1; n <= 4; ++n) {

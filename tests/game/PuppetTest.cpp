@@ -17,6 +17,7 @@
 #include "game/core/GameState.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/Puppet.h"
+#include "support/ArtSwitch.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -30,28 +31,17 @@ constexpr float kLegLength = 1.42f;  // hip to sole, at scale 1
 
 class PuppetTest : public testsupport::EngineTest {
 protected:
+    testsupport::ArtSwitch art_;
+
     void SetUp() override {
         EngineTest::SetUp();
         game::ResetGameState();
         engine::Settings::Clear();
-        game::UnloadArt();
     }
     void TearDown() override {
         engine::Settings::Clear();
-        game::UnloadArt();
-        if (!emptyDir_.empty()) std::filesystem::remove_all(emptyDir_);
         game::ResetGameState();
         EngineTest::TearDown();
-    }
-    void RequireArt() {
-        if (!game::LoadArt()) GTEST_SKIP() << "this build has no art";
-    }
-    void NoArt() {
-        emptyDir_ = std::filesystem::temp_directory_path() /
-                    ("pendrake-puppet-noart-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(emptyDir_);
-        engine::Settings::Set("art.dir", emptyDir_.string());
-        game::UnloadArt();
     }
 
     // A new puppet standing at x (its feet at y = -2), facing by `facing`.
@@ -69,8 +59,6 @@ protected:
     }
     static Vector3 Sole(Puppet* p, Puppet::Part leg) { return WorldOf(p, leg, {0, -kLegLength, 0}); }
     static Vector3 Hand(Puppet* p) { return WorldOf(p, Puppet::ArmFront, {0, -1.1f, 0}); }
-
-    std::filesystem::path emptyDir_;
 };
 
 TEST_F(PuppetTest, TwoStatesPoseThePartsDifferently) {
@@ -182,7 +170,7 @@ TEST_F(PuppetTest, AFrozenAnimatorFreezesThePose) {
 }
 
 TEST_F(PuppetTest, DressingACharacterKeepsItsBoxAndFollowsItsRenderer) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     GameObject* body = GameObject::Create("hocsinh_1");
     body->transform().localPosition = {5, 0, 0};
     body->transform().localScale = {-1, 1, 1};
@@ -239,7 +227,7 @@ TEST_F(PuppetTest, DressingACharacterKeepsItsBoxAndFollowsItsRenderer) {
 }
 
 TEST_F(PuppetTest, ThePuppetFillsItsCharactersBox) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     // A follower is a smaller box; a teacher a taller one.
     for (float height : {3.2f, 4.3f}) {
         GameObject* body = GameObject::Create("follower");
@@ -279,7 +267,7 @@ TEST_F(PuppetTest, CrossingWalkersNeverInterleaveTheirParts) {
 }
 
 TEST_F(PuppetTest, WithoutTheArtAPuppetIsPlainShapesAndACharacterKeepsItsPlaceholder) {
-    NoArt();
+    art_.Off();
     Puppet* p = Make(0, PuppetKind::Player);
     AnimatorOf(p)->Play("chay");
     Step(10);
@@ -306,7 +294,7 @@ TEST_F(PuppetTest, WithoutTheArtAPuppetIsPlainShapesAndACharacterKeepsItsPlaceho
 namespace {
 
 TEST_F(PuppetTest, ACarriersCharmedLookHopsWithHeartEyes) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     // "die" is shown when its carrier is won: a body-sized box with no animator of its own.
     GameObject* carrier = GameObject::Create("hocsinh_2");
     GameObject* die = GameObject::Create("die", &carrier->transform());

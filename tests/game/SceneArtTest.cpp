@@ -20,6 +20,7 @@
 #include "game/core/lentim.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/Sounds.h"
+#include "support/ArtSwitch.h"
 #include "support/Fixture.h"
 #include "support/GameWorld.h"
 #include "support/Process.h"
@@ -46,11 +47,12 @@ engine::SpriteRenderer* RendererAt(const std::string& path) {
 
 class SceneArtTest : public testsupport::EngineTest {
 protected:
+    testsupport::ArtSwitch art_;
+
     void SetUp() override {
         EngineTest::SetUp();
         game::ResetGameState();
         engine::Settings::Clear();
-        game::UnloadArt();
         dir_ = std::make_unique<testsupport::TempDir>();
         engine::Directories::Override(dir_->path());
     }
@@ -59,7 +61,6 @@ protected:
         if (started_) testsupport::StopGameWorld();
         engine::Directories::ResetOverride();
         engine::Settings::Clear();
-        game::UnloadArt();
         dir_.reset();
         game::ResetGameState();
     }
@@ -68,20 +69,14 @@ protected:
         started_ = true;
         Step();
     }
-    // Skips on a build that made no art at all; fails on one whose art does not load.
+    // False, for the caller to skip, on a build that made no art at all.
     bool StartWithArt() {
-        bool anyDir = false;
-        for (const auto& d : game::ArtSearchPath()) anyDir = anyDir || std::filesystem::is_directory(d);
-        if (!anyDir) return false;
-        EXPECT_TRUE(game::LoadArt()) << "the art folder is there but its atlases do not load";
+        if (!art_.On()) return false;
         Start();
         return true;
     }
     void StartWithoutArt() {
-        const auto empty = dir_->path() / "no-art";
-        std::filesystem::create_directories(empty);
-        engine::Settings::Set("art.dir", empty.string());
-        game::UnloadArt();
+        art_.Off();
         Start();
     }
 

@@ -17,6 +17,7 @@
 #include "game/frontend/hieuung_button.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/Sounds.h"
+#include "support/ArtSwitch.h"
 #include "tests/game/MenuTestScene.h"
 
 namespace {
@@ -27,28 +28,18 @@ namespace sprites = game::sprites;
 
 class ScreenArtTest : public menutest::FrontendTest {
 protected:
+    testsupport::ArtSwitch art_;
+
     void SetUp() override {
         FrontendTest::SetUp();
         engine::Settings::Clear();
-        game::UnloadArt();
         engine::AudioListener::volume = 1;
     }
     void TearDown() override {
         engine::World::Reset();
         engine::Settings::Clear();
-        game::UnloadArt();
-        if (!noArt_.empty()) std::filesystem::remove_all(noArt_);
         engine::AudioListener::volume = 1;
         FrontendTest::TearDown();
-    }
-    void RequireArt() {
-        if (!game::LoadArt()) GTEST_SKIP() << "this build has no art";
-    }
-    void NoArt() {
-        noArt_ = std::filesystem::temp_directory_path() / "pendrake-screenart-noart";
-        std::filesystem::create_directories(noArt_);
-        engine::Settings::Set("art.dir", noArt_.string());
-        game::UnloadArt();
     }
     // "root/child/..." from the loaded roots, active or not.
     static GameObject* At(const std::string& path) {
@@ -74,7 +65,6 @@ protected:
         for (GameObject* root : engine::World::LoadedRoots())
             if (root->name != "DebugOverlays") walk(root->transform());
     }
-    std::filesystem::path noArt_;
 };
 
 struct Piece {
@@ -83,7 +73,7 @@ struct Piece {
 };
 
 TEST_F(ScreenArtTest, EveryScreenShowsItsDrawnPieces) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     struct Scene {
         std::string name;
         int index;
@@ -144,7 +134,7 @@ TEST_F(ScreenArtTest, EveryScreenShowsItsDrawnPieces) {
 }
 
 TEST_F(ScreenArtTest, TheSoundButtonsShowTheListenersState) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     Open(0);
     GameObject* mute = At("Canvas/btnMute");
     ASSERT_TRUE(Click("btnMute"));
@@ -264,7 +254,7 @@ TEST_F(ScreenArtTest, TheScreensClipsAreBalancedAndTheMenuMusicIsAShortLoop) {
 }
 
 TEST_F(ScreenArtTest, WithoutTheArtEveryScreenKeepsItsPlaceholders) {
-    NoArt();
+    art_.Off();
     for (int index : {0, 1, 2, -1}) {
         if (index >= 0) Open(index);
         else Open("santruong");

@@ -18,6 +18,7 @@
 #include "game/scenes/Art.h"
 #include "game/scenes/Puppet.h"
 #include "game/scenes/Scenery.h"
+#include "support/ArtSwitch.h"
 #include "tests/game/MenuTestScene.h"
 
 namespace {
@@ -39,26 +40,16 @@ const Crowd kCrowds[] = {
 
 class WalkerArtTest : public menutest::FrontendTest {
 protected:
+    testsupport::ArtSwitch art_;
+
     void SetUp() override {
         FrontendTest::SetUp();
         engine::Settings::Clear();
-        game::UnloadArt();
     }
     void TearDown() override {
         engine::World::Reset();
         engine::Settings::Clear();
-        game::UnloadArt();
-        if (!noArt_.empty()) std::filesystem::remove_all(noArt_);
         FrontendTest::TearDown();
-    }
-    void RequireArt() {
-        if (!game::LoadArt()) GTEST_SKIP() << "this build has no art";
-    }
-    void NoArt() {
-        noArt_ = std::filesystem::temp_directory_path() / "pendrake-walkerart-noart";
-        std::filesystem::create_directories(noArt_);
-        engine::Settings::Set("art.dir", noArt_.string());
-        game::UnloadArt();
     }
     static void OpenCrowd(const Crowd& c) {
         if (c.index >= 0) Open(c.index);
@@ -85,11 +76,10 @@ protected:
         if (Transform* feet = person->transform().Find("buoc"))
             if (auto* m = feet->gameObject().GetComponent<game::Move>()) m->SetEnabled(!halted);
     }
-    std::filesystem::path noArt_;
 };
 
 TEST_F(WalkerArtTest, WithTheArtThePeopleArePuppetsStridingWhileTheyMoveAndStandingWhenStopped) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     for (const Crowd& crowd : kCrowds) {
         OpenCrowd(crowd);
         RunFor(0.5);
@@ -134,7 +124,7 @@ TEST_F(WalkerArtTest, WithTheArtThePeopleArePuppetsStridingWhileTheyMoveAndStand
 }
 
 TEST_F(WalkerArtTest, AYardWalkerTurnsAtTheMarkerAndItsPuppetTurnsWithIt) {
-    RequireArt();
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
     Open("santruong");
     GameObject* person = Named("hocsinh_1");
     ASSERT_NE(person, nullptr);
@@ -153,7 +143,7 @@ TEST_F(WalkerArtTest, AYardWalkerTurnsAtTheMarkerAndItsPuppetTurnsWithIt) {
 }
 
 TEST_F(WalkerArtTest, WithoutTheArtThePlainFiguresStillWalk) {
-    NoArt();
+    art_.Off();
     for (const Crowd& crowd : kCrowds) {
         OpenCrowd(crowd);
         std::vector<float> startX;
