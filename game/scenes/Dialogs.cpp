@@ -19,6 +19,7 @@
 #include "game/core/Continue_code.h"
 #include "game/core/GameManager.h"
 #include "game/core/Pause.h"
+#include "game/core/RankBadge.h"
 #include "game/core/replay.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/Furniture.h"
@@ -566,8 +567,13 @@ void BuildEndScreen(GameScene& scene) {
         return t;
     };
     plain(TextNode(result, "lblRank", "Rank", {0, 128}, {340, 36}, 26, label));
-    if (art) widgets::Icon(&result->transform(), "huy_hieu", sprites::kRankBadge, {0.5f, 0.5f}, {0, 35}, {130, 144});
+    GameObject* medal =
+        art ? widgets::Icon(&result->transform(), "huy_hieu", sprites::kRankBadge, {0.5f, 0.5f}, {0, 35}, {130, 144}) : nullptr;
     gm->txtRank = plain(TextNode(result, "txtRank", "", {0, art ? 56.f : 60.f}, {340, 90}, art ? 64 : 80, value));
+    auto* badge = result->AddComponent<RankBadge>();
+    badge->rank = gm->txtRank;
+    badge->medal = medal;
+    badge->letterSize = art ? 64 : 80;
     plain(TextNode(result, "lblScore", "Score", {-85, -75}, {160, 30}, 22, label));
     gm->txtScore = plain(TextNode(result, "txtScore", "", {-85, -115}, {180, 50}, 34, value));
     plain(TextNode(result, "lblBest", "Best", {85, -75}, {160, 30}, 22, label));
