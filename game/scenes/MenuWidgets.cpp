@@ -5,9 +5,13 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/object/Behaviour.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/art/Shapes.h"
 #include "game/frontend/MuteKey.h"
+#include "game/frontend/marginTopLeft.h"
+#include "game/frontend/marginTopRight.h"
 #include "game/frontend/btn_sound.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/Furniture.h"
@@ -139,12 +143,77 @@ GameObject* BlackCover(Transform* canvas, const std::string& name) {
     return cover;
 }
 
-engine::Text* PinnedLabel(GameObject* owner, Vector2 screenCentreWorld, Vector2 worldOffset, Vector2 size,
-                          const std::string& text, int fontSize, Color color) {
-    GameObject* canvas = Canvas(owner->name + "_label", 0, &owner->transform());
-    const Vector2 at = owner->transform().position().xy() - screenCentreWorld + worldOffset;
-    GameObject* label = Node(&canvas->transform(), "text", {0.5f, 0.5f}, at * kCanvasPerWorld, size);
-    return Label(label, text, fontSize, color, engine::TextAnchor::MiddleCenter);
+engine::TextRenderer* PinnedLabel(GameObject* owner, Vector2 worldOffset, Vector2 size, const std::string& text,
+                                  int fontSize, Color color) {
+    // Over the highest of the owner's own sprites.
+    const char* layer = "Foreground";
+    int order = 0;
+    int top = -1;
+    for (auto* r : owner->GetComponentsInChildren<engine::SpriteRenderer>()) {
+        const int at = engine::SortingLayerIndex(r->sortingLayerName);
+        if (at > top || (at == top && r->sortingOrder >= order)) {
+            top = at;
+            layer = r->sortingLayerName.c_str();
+            order = r->sortingOrder + 1;
+        }
+    }
+    GameObject* label = GameObject::Create(owner->name + "_label", &owner->transform());
+    label->transform().localPosition = {worldOffset.x, worldOffset.y, -0.05f};
+    auto* t = label->AddComponent<engine::TextRenderer>();
+    t->text = text;
+    t->size = size / kCanvasPerWorld;
+    t->fontSize = static_cast<float>(fontSize) / kCanvasPerWorld;
+    t->color = color;
+    t->outline = {0.16f, 0.06f, 0.2f, 0.75f};
+    t->sortingLayerName = layer;
+    t->sortingOrder = order;
+    return t;
+}
+
+namespace {
+engine::Transform* At(engine::Transform* root, const char* path) {
+    if (!root) return nullptr;
+    return *path ? root->Find(path) : root;
+}
+}  // namespace
+
+void Arrange(engine::Transform* root, std::span<const Spot> spots) {
+    for (const Spot& s : spots) {
+        engine::Transform* t = At(root, s.path);
+        auto* rt = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+        if (!rt) continue;
+        rt->anchorMin = rt->anchorMax = s.anchor;
+        rt->anchoredPosition = s.position;
+        t->localScale = {s.scale, s.scale, 1};
+    }
+}
+
+void Arrange(engine::Transform* root, std::span<const WorldSpot> spots) {
+    for (const WorldSpot& s : spots) {
+        engine::Transform* t = At(root, s.path);
+        if (!t) continue;
+        t->localPosition = s.local;
+        t->localScale = {s.scale, s.scale, 1};
+    }
+}
+
+void Arrange(engine::Transform* root, std::span<const Pin> pins) {
+    for (const Pin& p : pins) {
+        engine::Transform* t = At(root, p.path);
+        if (!t) continue;
+        GameObject* go = &t->gameObject();
+        if (p.corner == Corner::TopLeft) {
+            auto* m = go->GetComponent<marginTopLeft>();
+            if (!m) m = PinTopLeft(go, p.top, p.side);
+            m->marginTop = p.top;
+            m->marginLeft = p.side;
+        } else {
+            auto* m = go->GetComponent<marginTopRight>();
+            if (!m) m = PinTopRight(go, p.top, p.side);
+            m->marginTop = p.top;
+            m->marginRight = p.side;
+        }
+    }
 }
 
 GameObject* Music() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -8,6 +9,7 @@
 namespace engine {
 class Image;
 class Text;
+class TextRenderer;
 enum class TextAnchor;
 }  // namespace engine
 
@@ -44,11 +46,38 @@ engine::GameObject* Icon(engine::Transform* parent, const std::string& name, con
 // The full-screen black cover, hidden; it takes presses while shown, so nothing is pressed twice.
 engine::GameObject* BlackCover(engine::Transform* canvas, const std::string& name);
 
-// A canvas of its own below `owner` holding a label centred `worldOffset` away from the owner's
-// spot on screen. For objects that stay put on screen (the camera does not move, or the owner
-// rides on the camera): the label shows and hides with its owner.
-engine::Text* PinnedLabel(engine::GameObject* owner, engine::Vector2 screenCentreWorld, engine::Vector2 worldOffset,
-                          engine::Vector2 size, const std::string& text, int fontSize, engine::Color color);
+// A label in world text on `owner`, centred `worldOffset` from it: it moves, scales, shows and
+// hides with its owner, whatever the screen. `size` and `fontSize` are in canvas units (36 a world
+// unit), as the canvas labels are; it draws over the owner's sprites.
+engine::TextRenderer* PinnedLabel(engine::GameObject* owner, engine::Vector2 worldOffset, engine::Vector2 size,
+                                  const std::string& text, int fontSize, engine::Color color);
+
+// Layout tables, walked again whenever the screen changes (see ViewLayout). A path is found
+// below the root the table is walked from; "" is the root itself; a path not there is skipped.
+// A UI element: its anchor point (the pivot stays), its place from it and a uniform scale.
+struct Spot {
+    const char* path;
+    engine::Vector2 anchor;
+    engine::Vector2 position;
+    float scale = 1;
+};
+void Arrange(engine::Transform* root, std::span<const Spot> spots);
+// A world piece: its local position and a uniform scale.
+struct WorldSpot {
+    const char* path;
+    engine::Vector3 local;
+    float scale = 1;
+};
+void Arrange(engine::Transform* root, std::span<const WorldSpot> spots);
+// A HUD piece pinned to a top corner of the view (marginTopLeft, marginTopRight), margins in world
+// units; the anchor is added on the first walk.
+enum class Corner { TopLeft, TopRight };
+struct Pin {
+    const char* path;
+    Corner corner;
+    float top, side;
+};
+void Arrange(engine::Transform* root, std::span<const Pin> pins);
 
 // The background music "nhacnen" (a root object, playing the menu's loop from its first frame).
 engine::GameObject* Music();

@@ -162,7 +162,7 @@ void Crown() {
     crown->AddComponent<dont_destroy>();
 }
 
-void Ui(Vector2 screenCentre, GameObject* bell, GameObject* speaker) {
+void Ui(GameObject* bell, GameObject* speaker) {
     GameObject* canvas = widgets::Canvas("Canvas", 1);
     Transform* ui = &canvas->transform();
     GameObject* title = widgets::Node(ui, "title", {0.5f, 1}, {0, -56}, {800, 80});
@@ -185,8 +185,8 @@ void Ui(Vector2 screenCentre, GameObject* bell, GameObject* speaker) {
 
     widgets::SoundButton(ui);
 
-    widgets::PinnedLabel(bell, screenCentre, {0, 1.7f}, {200, 36}, "Ring me!", 24, Color::White());
-    widgets::PinnedLabel(speaker, screenCentre, {0, 1.6f}, {260, 36}, "Music off", 24, Color::White());
+    widgets::PinnedLabel(bell, {0, 1.7f}, {200, 36}, "Ring me!", 24, Color::White());
+    widgets::PinnedLabel(speaker, {0, 1.6f}, {260, 36}, "Music off", 24, Color::White());
 
     back->BgBlack = widgets::BlackCover(ui, "BgBlack");
 }
@@ -207,7 +207,7 @@ void BuildSchoolyard() {
     GameObject* bell = Bell();
     GameObject* speaker = Speaker();
     Crown();
-    Ui({0, 0}, bell, speaker);
+    Ui(bell, speaker);
     AddDebugOverlays();
     AddFadeFromBlack();
 }

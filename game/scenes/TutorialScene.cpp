@@ -138,9 +138,8 @@ GameObject* LetGoButton(GameObject* cam, const engine::Ref<TutorialManager>& man
     auto* letGo = button->AddComponent<LetGo>();
     letGo->Bg_black = cover;
     letGo->tutorialManager = manager;
-    const Vector3 camAt = cam->transform().position();
-    widgets::PinnedLabel(button, camAt.xy(), {0, 0}, {380, 70}, "LET'S GO!", 44, Color::White());
-    widgets::PinnedLabel(button, camAt.xy(), {0, 1.9f}, {760, 50}, "You won the boy! Now the real school awaits", 30,
+    widgets::PinnedLabel(button, {0, 0}, {380, 70}, "LET'S GO!", 44, Color::White());
+    widgets::PinnedLabel(button, {0, 1.9f}, {760, 50}, "You won the boy! Now the real school awaits", 30,
                          {1, 0.92f, 0.5f, 1});
     button->SetActive(false);
     return button;
