@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/core/Pause.h"
 #include "game/core/RankBadge.h"
 #include "game/core/replay.h"
+#include "game/frontend/ViewLayout.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/Furniture.h"
 #include "game/scenes/GameScene.h"
@@ -51,7 +53,6 @@ constexpr float kInFront = -0.1f;  // a button in front of the cover it sits on
 
 // Canvases over the game's own (order 0): the end screen's boards, then the black cover on top.
 constexpr int kBannerCanvasOrder = 5;
-constexpr int kDialogCanvasOrder = 20;
 constexpr int kBoardCanvasOrder = 30;
 constexpr int kCoverCanvasOrder = 100;
 constexpr float kCoverFadeSeconds = 0.8f;
@@ -67,7 +68,23 @@ constexpr float kButtonsY = -280;
 // The pills' art is 3.2 by 1.04; labelled buttons keep that shape.
 constexpr Vector2 kEndButtonSize{200, 65};
 
-constexpr Vector3 kPauseButtonAt{-12.6f, 9.5f, kHudZ};  // wholly above y = 9, where presses do not steer
+constexpr float kPauseDialogWidth = 13.44f;  // world units
+constexpr Vector2 kContinuePanel{560, 420};
+constexpr Vector2 kNamePanel{650, 360};
+constexpr std::size_t kEndSpots = 4;
+constexpr float kTallPanelScale = 0.49f, kTallButtonScale = 0.6f;
+constexpr widgets::Spot kWideEnd[kEndSpots] = {
+    {"ketqua", {0.5f, 0.5f}, {-270, kPanelsY}}, {"bangxephang", {0.5f, 0.5f}, {270, kPanelsY}},
+    {"share", {0.5f, 0.5f}, {-260, kButtonsY}}, {"home", {0.5f, 0.5f}, {260, kButtonsY}},
+};
+constexpr widgets::Spot kTallEnd[kEndSpots] = {
+    {"ketqua", {0.5f, 0.5f}, {-100, kPanelsY}, kTallPanelScale},
+    {"bangxephang", {0.5f, 0.5f}, {100, kPanelsY}, kTallPanelScale},
+    {"share", {0.5f, 0.5f}, {-135, kButtonsY}, kTallButtonScale},
+    {"home", {0.5f, 0.5f}, {135, kButtonsY}, kTallButtonScale},
+};
+
+constexpr Vector3 kPauseButtonAt{0, 0, kHudZ};  // pinned to the view's top-left corner by the HUD's layout
 constexpr Vector2 kPauseButtonSize{1.4f, 1.0f};
 
 const Color kPanel{0.16f, 0.13f, 0.22f, 0.94f};
@@ -220,14 +237,14 @@ GameObject* BuildPauseDialog(Transform* camera) {
     Sprite(cover, scenery::Shape::Box, {60, 24}, {0, 0, 0, 0.5f}, 20);
     Collider(cover, {60, 24});
     // The panel's art is 5.6 by 4.2; the title sits on a ribbon across its top edge.
-    const bool art = ApplySprite(Sprite(Child(t, "bang", {0, -0.4f, -0.05f}), scenery::Shape::Round, {13.44f, 10.08f},
+    const bool art = ApplySprite(Sprite(Child(t, "bang", {0, -0.4f, -0.05f}), scenery::Shape::Round, {kPauseDialogWidth, 10.08f},
                                         kPanel, 21),
                                  sprites::kPanel);
     if (art) AddArt(t, "dau", sprites::kPanelHeader, {0, 4.7f, -0.06f}, "Foreground", 23, 1.75f);
 
-    OwnCanvas(dialog, kDialogCanvasOrder);
-    TextNode(dialog, "txtPaused", "Paused", {0, (art ? 4.85f : 3.7f) * kCanvasPerWorld}, {360, 70}, art ? 42 : 48,
-             art ? Color::White() : kGold);
+    // World text, so the words scale with the dialog on a narrow screen.
+    widgets::PinnedLabel(dialog, {0, art ? 4.85f : 3.7f}, {360, 70}, "Paused", art ? 42 : 48,
+                         art ? Color::White() : kGold);
     struct Entry {
         const char* name;
         const char* text;
@@ -246,7 +263,7 @@ GameObject* BuildPauseDialog(Transform* camera) {
         button->AddComponent<Pause>()->Dialog_Pause = dialog;
         AttachSpriteButtonFeel(button);
         const bool pill = SkinSpriteButton(button, e.pill, e.icon, kSize, 22);
-        TextNode(dialog, std::string("txt_") + e.name, e.text, {pill ? 22.f : 0.f, e.y * kCanvasPerWorld}, {240, 56}, 32);
+        widgets::PinnedLabel(button, {pill ? 22.f / kCanvasPerWorld : 0.f, 0}, {240, 56}, e.text, 32, Color::White());
     }
     return dialog;
 }
@@ -268,8 +285,8 @@ GameObject* BuildPauseButton(Transform* camera, GameObject* dialog) {
 GameObject* BuildContinueBoard() {
     GameObject* board = OwnCanvas(GameObject::Create("continueBoard"), kBoardCanvasOrder);
     Dim(board);
-    GameObject* panel = Node(board, "bang", {0, -10}, {560, 420});
-    const bool art = SkinPanel(Fill(panel, kPanel, {560, 420}), sprites::kPanel);
+    GameObject* panel = Node(board, "bang", {0, -10}, kContinuePanel);
+    const bool art = SkinPanel(Fill(panel, kPanel, kContinuePanel), sprites::kPanel);
     if (art) widgets::Icon(&panel->transform(), "dau", sprites::kPanelHeader, {0.5f, 0.5f}, {0, 205}, {430, 100});
     TextNode(panel, "txtTitle", "Continue?", {0, art ? 212.f : 150.f}, {500, 60}, art ? 40 : 44,
              art ? Color::White() : kGold);
@@ -310,8 +327,8 @@ GameObject* BuildNameBoard(const engine::Ref<GameManager>& gm) {
     GameObject* board = OwnCanvas(GameObject::Create("enternameBoard"), kBoardCanvasOrder);
     Dim(board);
     // The wide panel's art is 7.6 by 4.2.
-    GameObject* panel = Node(board, "bang", {0, 20}, {650, 360});
-    const bool art = SkinPanel(Fill(panel, kPanel, {650, 360}), sprites::kPanelWide);
+    GameObject* panel = Node(board, "bang", {0, 20}, kNamePanel);
+    const bool art = SkinPanel(Fill(panel, kPanel, kNamePanel), sprites::kPanelWide);
     if (art) widgets::Icon(&panel->transform(), "vuong_mien", sprites::kCrown, {0.5f, 0.5f}, {0, 190}, {110, 84});
     engine::Text* title = TextNode(panel, "txtTitle", "A place on the leaderboard!", {0, art ? 100.f : 115.f}, {600, 56}, art ? 36 : 38,
                                    art ? kInkSoft : kGold);
@@ -488,6 +505,20 @@ GameManager* BuildController(GameScene& scene) {
     gm->EffFireWork = BuildFireworks(camera);
     if (scene.canvas) BuildHints(scene, gm);
     gm->BgBlack_Out = BuildBlackCover();
+    // The dialogs shrink to fit a narrow screen: the pause dialog on the camera to the view's width,
+    // the boards' panels to the canvas's.
+    engine::Ref<GameObject> pause(gm->Dialog_Pause), cont(gm->continueBoard), name(gm->enternameBoard);
+    controller->AddComponent<ViewLayout>()->arrange = [pause, cont, name](const ViewShape& view) {
+        if (pause) {
+            const float k = std::min(1.f, 2 * view.halfWidth * 0.96f / kPauseDialogWidth);
+            pause->transform().localScale = {k, k, 1};
+        }
+        for (const auto& [board, width] : {std::pair{cont, kContinuePanel.x}, std::pair{name, kNamePanel.x}}) {
+            engine::Transform* panel = board ? board->transform().Find("bang") : nullptr;
+            const float k = std::min(1.f, (view.canvasWidth - 24) / width);
+            if (panel) panel->localScale = {k, k, 1};
+        }
+    };
     scene.controller = gm;
     return gm;
 }
@@ -511,8 +542,8 @@ void BuildEndScreen(GameScene& scene) {
     replayButton->AddComponent<replay>();
     AttachSpriteButtonFeel(replayButton);
     const bool replayArt = SkinSpriteButton(replayButton, sprites::kButtonGreen, sprites::kButtonReplay, replaySize, 14);
-    OwnCanvas(veil, kBannerCanvasOrder);
-    TextNode(veil, "txtReplay", "Replay", {replayArt ? 22.f : 0.f, kReplayAt.y * kCanvasPerWorld}, {180, 50}, 30);
+    widgets::PinnedLabel(replayButton, {replayArt ? 22.f / kCanvasPerWorld : 0.f, 0}, {180, 50}, "Replay", 30,
+                         Color::White());
 
     // Where the character walks off to: a glow at the edge of the view and a sign pointing out,
     // kept inside the view of a narrower screen.
@@ -614,6 +645,16 @@ void BuildEndScreen(GameScene& scene) {
             false;
     }
     gm->lstRank = board;
+
+    // Side by side on a wide screen; upright, the panels and the buttons shrink to share the width.
+    engine::Ref<GameObject> replayRef(replayButton);
+    engine::Transform* panelAt = &panel->transform();
+    gm->gameObject().AddComponent<ViewLayout>()->arrange = [panelAt, replayRef](const ViewShape& view) {
+        widgets::Arrange(panelAt, std::span(view.tall ? kTallEnd : kWideEnd));
+        const float k = view.tall ? kTallButtonScale : 1.f;
+        const widgets::WorldSpot replaySpot[] = {{"", {0, kButtonsY / kCanvasPerWorld, kInFront}, k}};
+        if (replayRef) widgets::Arrange(&replayRef->transform(), replaySpot);
+    };
 
     scene.gameOver = defeat;
     scene.victory = victory;

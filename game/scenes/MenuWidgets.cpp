@@ -149,7 +149,7 @@ engine::TextRenderer* PinnedLabel(GameObject* owner, Vector2 worldOffset, Vector
     const char* layer = "Foreground";
     int order = 0;
     int top = -1;
-    for (auto* r : owner->GetComponentsInChildren<engine::SpriteRenderer>()) {
+    for (auto* r : owner->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
         const int at = engine::SortingLayerIndex(r->sortingLayerName);
         if (at > top || (at == top && r->sortingOrder >= order)) {
             top = at;
