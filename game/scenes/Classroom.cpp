@@ -17,10 +17,10 @@
 #include "game/classroom/lendiem.h"
 #include "game/classroom/thaygiao.h"
 #include "game/core/lentim.h"
-#include "game/scenes/Art.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Art.h"
+#include "game/art/Puppet.h"
 #include "game/scenes/SceneKit.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game {
 

@@ -17,7 +17,7 @@
 #include "game/core/load_diem.h"
 #include "game/core/load_nhanvat.h"
 #include "game/core/lentim.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/Building.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
@@ -25,9 +25,9 @@
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Hearts.h"
 #include "game/scenes/MenuWidgets.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Puppet.h"
 #include "game/scenes/SceneKit.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game {
 

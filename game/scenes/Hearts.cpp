@@ -11,10 +11,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/charm/tia_set.h"
 #include "game/core/lentim.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneKit.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game {
 

@@ -9,9 +9,9 @@
 #include "game/art/Shapes.h"
 #include "game/frontend/MuteKey.h"
 #include "game/frontend/btn_sound.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game::widgets {
 

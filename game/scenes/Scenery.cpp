@@ -7,7 +7,7 @@
 #include "engine/frame/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/art/Shapes.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 
 namespace game::scenery {
 

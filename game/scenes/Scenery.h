@@ -5,7 +5,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Puppet.h"
 
 namespace engine {
 class Animator;

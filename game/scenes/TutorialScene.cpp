@@ -11,7 +11,7 @@
 #include "game/art/Shapes.h"
 #include "game/frontend/MuteKey.h"
 #include "game/frontend/btn_sound.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
 #include "game/scenes/SceneFade.h"
