@@ -21,6 +21,7 @@
 #include "game/scenes/Building.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
+#include "game/core/TimeUpBell.h"
 #include "game/scenes/SceneFade.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Hearts.h"
@@ -66,22 +67,6 @@ constexpr float kCameraHoldFromX = 64;
 using kit::Child;
 
 using kit::Paint;
-
-// Rings the clock's bell once, in the frame the time runs out.
-class TimeUpBell : public engine::Behaviour {
-public:
-    engine::Ref<TimePlay> clock;
-    void Update() override {
-        if (!clock) return;
-        const bool out = clock->time <= 0;
-        if (out && !wasOut_)
-            if (auto* bell = GetComponent<engine::AudioSource>()) bell->Play();
-        wasOut_ = out;
-    }
-
-private:
-    bool wasOut_ = true;  // no bell before the clock has run at all
-};
 
 engine::RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
     auto* rt = go->AddComponent<engine::RectTransform>();
