@@ -2,6 +2,7 @@
 
 #include "engine/object/GameObject.h"
 #include "game/art/Art.h"
+#include "game/art/ArtMotion.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/art/Art.h"
+#include "game/art/ArtMotion.h"
 #include "game/core/lentim.h"
 
 namespace game {

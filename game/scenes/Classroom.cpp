@@ -21,6 +21,7 @@
 #include "game/classroom/thaygiao.h"
 #include "game/core/lentim.h"
 #include "game/art/Art.h"
+#include "game/art/ArtMotion.h"
 #include "game/art/Puppet.h"
 #include "game/scenes/SceneKit.h"
 #include "game/art/Sounds.h"

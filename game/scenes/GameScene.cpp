@@ -22,7 +22,7 @@
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
 #include "game/core/TimeUpBell.h"
-#include "game/scenes/SceneFade.h"
+#include "game/ui/SceneFade.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Hearts.h"
 #include "game/scenes/MenuWidgets.h"

@@ -14,6 +14,7 @@
 #include "game/core/PickupBurst.h"
 #include "game/core/lentim.h"
 #include "game/art/Art.h"
+#include "game/art/ArtMotion.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneKit.h"
 #include "game/art/Sounds.h"

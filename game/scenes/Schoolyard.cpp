@@ -19,7 +19,7 @@
 #include "game/frontend/dungnhac.h"
 #include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
-#include "game/scenes/SceneFade.h"
+#include "game/ui/SceneFade.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/art/Puppet.h"
 #include "game/scenes/Scenery.h"

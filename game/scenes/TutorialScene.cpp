@@ -14,7 +14,7 @@
 #include "game/art/Art.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
-#include "game/scenes/SceneFade.h"
+#include "game/ui/SceneFade.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Hearts.h"
 #include "game/scenes/MenuWidgets.h"
