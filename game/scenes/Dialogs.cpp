@@ -22,12 +22,8 @@
 #include "game/core/Pause.h"
 #include "game/core/RankBadge.h"
 #include "game/core/replay.h"
-<<<<<<< HEAD
 #include "game/frontend/ViewLayout.h"
-#include "game/scenes/Art.h"
-=======
 #include "game/art/Art.h"
->>>>>>> main
 #include "game/scenes/Furniture.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/MenuWidgets.h"

@@ -15,12 +15,8 @@
 #include "game/frontend/GameMenu.h"
 #include "game/frontend/ModeMarker.h"
 #include "game/frontend/MuteKey.h"
-<<<<<<< HEAD
 #include "game/frontend/ViewLayout.h"
-#include "game/scenes/Art.h"
-=======
 #include "game/art/Art.h"
->>>>>>> main
 #include "game/scenes/Furniture.h"
 #include "game/ui/SceneFade.h"
 #include "game/scenes/MenuWidgets.h"
