@@ -622,11 +622,14 @@ void BuildEndScreen(GameScene& scene) {
     GameObject* boardPanel = Node(panel, "bangxephang", {270, kPanelsY}, kPanelsSize);
     SkinPanel(Fill(boardPanel, kPanel, kPanelsSize), sprites::kPanel);
     plain(TextNode(boardPanel, "txtTitle", "Leaderboard", {0, 134}, {360, 36}, 26, label));
-    GameObject* board = Node(boardPanel, "lstRank", {0, -22}, {316, 280}, {0.5f, 0.5f}, false);
+    // Eight rows in sight; the rest scroll into view.
     constexpr float kRowStep = 28;
+    GameObject* board = widgets::ScrollList(&boardPanel->transform(), "lstRank", {0.5f, 0.5f}, {0, -8},
+                                            {316, kRowStep * 8}, {316, kRowStep * kLeaderboardRows});
+    board->SetActive(false);
     for (int i = 0; i < kLeaderboardRows; ++i) {
-        GameObject* row =
-            Node(board, "row_" + std::to_string(i + 1), {0, 126 - kRowStep * static_cast<float>(i)}, {316, kRowStep - 3});
+        GameObject* row = Node(board, "row_" + std::to_string(i + 1), {0, -kRowStep / 2 - kRowStep * static_cast<float>(i)},
+                               {316, kRowStep - 3}, {0.5f, 1});
         auto* strip = row->AddComponent<engine::Image>();
         strip->raycastTarget = false;
         const bool drawn = ApplySprite(strip, sprites::kBoardRow);
@@ -644,6 +647,7 @@ void BuildEndScreen(GameScene& scene) {
         plain(TextNode(row, "txtScore", "-", {108, 0}, {90, 26}, 18, value, engine::TextAnchor::MiddleRight))->richText =
             false;
     }
+    AttachListRows(widgets::ScrollOf(board));
     gm->lstRank = board;
 
     // Side by side on a wide screen; upright, the panels and the buttons shrink to share the width.

@@ -40,7 +40,8 @@ constexpr Color kPink{1, 0.42f, 0.58f, 1};
 constexpr Color kGold{1, 0.82f, 0.3f, 1};
 constexpr float kGroundY = -7.2f;   // where the walkers' feet are
 constexpr Vector3 kGateAt{-15.2f, kGroundY, 0};
-constexpr int kRankRows = 5;
+constexpr int kRankRows = 10;
+constexpr float kRankRowStep = 66;
 constexpr float kModeCardWidth = 780;
 
 // Where the menu's pieces go on a wide screen (16:9 and wider), a narrower one (4:3) and one held
@@ -151,11 +152,13 @@ GameObject* RankPanel(Transform* canvas, float fromRight) {
     star->GetComponent<engine::Image>()->color = kGold;
     star->GetComponent<engine::Image>()->raycastTarget = false;
 
-    GameObject* rows = widgets::Node(&panel->transform(), "lstRank", {0.5f, 0.5f}, {0, -30}, {430, 330});
+    // Five rows in sight; the rest of the board scrolls into view.
+    GameObject* rows = widgets::ScrollList(&panel->transform(), "lstRank", {0.5f, 0.5f}, {0, -30}, {430, 330},
+                                           {430, kRankRowStep * kRankRows});
     const Color medals[] = {{1, 0.8f, 0.25f, 1}, {0.8f, 0.82f, 0.88f, 1}, {0.85f, 0.55f, 0.3f, 1}};
     for (int i = 0; i < kRankRows; ++i) {
         GameObject* row = widgets::Node(&rows->transform(), "rank_" + std::to_string(i + 1), {0.5f, 1},
-                                        {0, -33 - 66.f * static_cast<float>(i)}, {430, 58});
+                                        {0, -kRankRowStep / 2 - kRankRowStep * static_cast<float>(i)}, {430, 58});
         widgets::Panel(row, i % 2 ? Color{1, 1, 1, 0.06f} : Color{1, 1, 1, 0.12f}, 18);
         GameObject* badge = widgets::Node(&row->transform(), "badge", {0, 0.5f}, {34, 0}, {44, 44});
         auto* disc = badge->AddComponent<engine::Image>();
@@ -169,6 +172,7 @@ GameObject* RankPanel(Transform* canvas, float fromRight) {
         widgets::Label(widgets::Node(&row->transform(), "txtScore", {1, 0.5f}, {-70, 0}, {120, 50}), "-", 26, kGold,
                        TextAnchor::MiddleRight);
     }
+    AttachListRows(widgets::ScrollOf(rows));
     return rows;
 }
 

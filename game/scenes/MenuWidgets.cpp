@@ -118,6 +118,30 @@ GameObject* Icon(Transform* parent, const std::string& name, const char* sprite,
     return go;
 }
 
+GameObject* ScrollList(Transform* parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 viewSize,
+                       Vector2 contentSize) {
+    GameObject* view = Node(parent, "khung", anchor, position, viewSize);
+    // Clear, but it takes the drags that start between the rows.
+    view->AddComponent<engine::Image>()->color = Color::Clear();
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    GameObject* content = GameObject::Create(name, &view->transform());
+    auto* rt = content->AddComponent<engine::RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 1};
+    rt->pivot = {0.5f, 1};
+    rt->anchoredPosition = {0, 0};
+    rt->sizeDelta = contentSize;
+    scroll->content = rt;
+    scroll->viewport = view->GetComponent<engine::RectTransform>();
+    scroll->horizontal = false;
+    scroll->vertical = true;
+    return content;
+}
+
+engine::ScrollRect* ScrollOf(GameObject* content) {
+    engine::Transform* view = content ? content->transform().parent() : nullptr;
+    return view ? view->gameObject().GetComponent<engine::ScrollRect>() : nullptr;
+}
+
 GameObject* BlackCover(Transform* canvas, const std::string& name) {
     GameObject* cover = Fill(canvas, name);
     auto* image = cover->AddComponent<engine::Image>();

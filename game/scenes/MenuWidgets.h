@@ -8,6 +8,7 @@
 
 namespace engine {
 class Image;
+class ScrollRect;
 class Text;
 class TextRenderer;
 enum class TextAnchor;
@@ -43,6 +44,13 @@ engine::GameObject* Button(engine::Transform* parent, const std::string& name, e
 // (and nothing added) without the art.
 engine::GameObject* Icon(engine::Transform* parent, const std::string& name, const char* sprite, engine::Vector2 anchor,
                          engine::Vector2 position, engine::Vector2 size);
+// A list that scrolls: the view "khung" at `position` from `anchor`, `viewSize` canvas units,
+// clipping and dragging its content, the returned object (named `name`) `contentSize` units
+// with its top edge at the view's top. Rows go under the content, from its top; once they are
+// built, AttachListRows(ScrollOf(content)) lets a drag that starts on a row scroll the list.
+engine::GameObject* ScrollList(engine::Transform* parent, const std::string& name, engine::Vector2 anchor,
+                               engine::Vector2 position, engine::Vector2 viewSize, engine::Vector2 contentSize);
+engine::ScrollRect* ScrollOf(engine::GameObject* content);
 // The full-screen black cover, hidden; it takes presses while shown, so nothing is pressed twice.
 engine::GameObject* BlackCover(engine::Transform* canvas, const std::string& name);
 

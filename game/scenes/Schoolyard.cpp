@@ -1,5 +1,6 @@
 #include "game/scenes/Schoolyard.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -8,6 +9,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/art/Shapes.h"
 #include "game/classroom/Move.h"
@@ -162,6 +164,71 @@ void Crown() {
     crown->AddComponent<dont_destroy>();
 }
 
+// The notice board on the school's front: a press opens the maker's other games (the "more.url"
+// setting).
+GameObject* NoticeBoard() {
+    GameObject* board = GameObject::Create("bang_tin");
+    board->transform().localPosition = {-6.5f, 0.4f, 0.5f};
+    scenery::Paint(scenery::Piece(&board->transform(), "khung", {0, 0, 0}), Shape::Round, {3.8f, 1.9f},
+                   {0.5f, 0.3f, 0.2f, 1}, "Default", 2);
+    scenery::Paint(scenery::Piece(&board->transform(), "giay", {0, 0, -0.01f}), Shape::Round, {3.4f, 1.5f},
+                   {0.98f, 0.95f, 0.85f, 1}, "Default", 3);
+    board->AddComponent<engine::BoxCollider2D>()->size = {3.8f, 1.9f};
+    AttachMoreGames(board);
+    ClickSound();
+    widgets::PinnedLabel(board, {0, 0}, {130, 60}, "MORE\nGAMES", 22, {0.45f, 0.12f, 0.35f, 1})->outline =
+        Color::Clear();
+    return board;
+}
+
+// A ball on the court that a finger can push about.
+void Ball() {
+    GameObject* ball = GameObject::Create("qua_bong");
+    ball->transform().localPosition = {4.5f, -8.3f, 0.4f};
+    scenery::Paint(ball, Shape::Circle, {1.1f, 1.1f}, {0.95f, 0.45f, 0.25f, 1}, "Default", 6);
+    scenery::Paint(scenery::Piece(&ball->transform(), "soc", {0, 0, -0.01f}), Shape::Box, {1.1f, 0.14f},
+                   {1, 1, 1, 0.9f}, "Default", 7);
+    ball->AddComponent<engine::CircleCollider2D>()->radius = 0.55f;
+    AttachDrag(ball);
+}
+
+// The school flag: still until someone presses it, then it waves for the rest of the break.
+void Flag() {
+    GameObject* pole = GameObject::Create("cot_co");
+    pole->transform().localPosition = {16.2f, -3.8f, 1.5f};
+    scenery::Paint(scenery::Piece(&pole->transform(), "cot", {0, 3, 0}), Shape::Round, {0.25f, 6}, {0.7f, 0.7f, 0.75f, 1},
+                   "Default", 0);
+    GameObject* flag = scenery::Piece(&pole->transform(), "la_co", {0.95f, 5.3f, -0.01f});
+    scenery::Paint(flag, Shape::Box, {1.7f, 1.1f}, {0.9f, 0.2f, 0.3f, 1}, "Default", 1);
+    scenery::Paint(scenery::Piece(&flag->transform(), "sao", {0, 0, -0.01f}), Shape::Star, {0.55f, 0.55f},
+                   {1, 0.85f, 0.3f, 1}, "Default", 2);
+    flag->AddComponent<engine::BoxCollider2D>()->size = {1.9f, 1.3f};
+    auto* anim = flag->AddComponent<engine::Animator>();
+    anim->AddState("bay", 1.2f, true);
+    engine::Ref<GameObject> ref(flag);
+    anim->SetPoseHook([ref](const std::string&, float t) {
+        if (!ref) return;
+        const float wave = std::sin(t * 5.2f);
+        ref->transform().localScale = {1 - 0.12f * std::abs(wave), 1, 1};
+        ref->transform().localRotation = 4 * wave;
+    });
+    anim->SetEnabled(false);
+    AttachAnimateOnPress(flag);
+}
+
+// The founder's statue: the yard's people are built walking, and the bronze one must not.
+void Statue() {
+    scenery::PersonLook bronze{{{0.62f, 0.45f, 0.25f, 1}, {0.5f, 0.36f, 0.2f, 1}, {0.66f, 0.5f, 0.3f, 1}, 3.0f, false},
+                               PuppetKind::MaleTeacher, "thaygiao"};
+    GameObject* plinth = GameObject::Create("tuong");
+    plinth->transform().localPosition = {-16.5f, -6.2f, 1.8f};
+    scenery::Paint(scenery::Piece(&plinth->transform(), "be", {0, 0.5f, 0}), Shape::Box, {2.2f, 1}, {0.6f, 0.6f, 0.62f, 1},
+                   "Default", 0);
+    GameObject* figure = scenery::Person("tuong_dong", &plinth->transform(), {0, 1, 0}, bronze, 1, 0);
+    figure->AddComponent<engine::Animator>()->AddState("dichuyen", 1, true);
+    AttachAnimationOff(figure);
+}
+
 void Ui(GameObject* bell, GameObject* speaker) {
     GameObject* canvas = widgets::Canvas("Canvas", 1);
     Transform* ui = &canvas->transform();
@@ -207,6 +274,10 @@ void BuildSchoolyard() {
     GameObject* bell = Bell();
     GameObject* speaker = Speaker();
     Crown();
+    NoticeBoard();
+    Ball();
+    Flag();
+    Statue();
     Ui(bell, speaker);
     AddDebugOverlays();
     AddFadeFromBlack();
