@@ -26,9 +26,11 @@
 #include "game/core/TimeUpBell.h"
 #include "game/ui/SceneFade.h"
 #include "game/scenes/Dialogs.h"
+#include "game/scenes/EndScreen.h"
 #include "game/scenes/Hearts.h"
-#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Widgets.h"
 #include "game/art/Puppet.h"
+#include "game/scenes/Palette.h"
 #include "game/scenes/SceneKit.h"
 #include "game/art/Sounds.h"
 
@@ -66,7 +68,7 @@ constexpr widgets::Pin kTallHud[kHudPins] = {
 constexpr widgets::Pin kWideHearts[1] = {{"", widgets::Corner::TopLeft, 1.55f, 0.6f}};
 constexpr widgets::Pin kTallHearts[1] = {{"", widgets::Corner::TopLeft, 3.9f, 0.6f}};
 // The score in the middle of the top edge, above every dialog's panel.
-constexpr widgets::Spot kScore[1] = {{"score", {0.5f, 1}, {0, -16}}};
+constexpr widgets::Spot kScore[1] = {{"score", {0.5f, 1}, {0, -71}}};
 // The drawn hand's hub lies this far (a fraction of its height) below the sprite's centre.
 constexpr float kClockHandHubFromCentre = 30.f / 84.f;
 
@@ -82,26 +84,6 @@ constexpr float kCameraHoldFromX = 64;
 using kit::Child;
 
 using kit::Paint;
-
-engine::RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return rt;
-}
-
-engine::Text* Label(GameObject* go, int size, Color color, engine::TextAnchor alignment) {
-    auto* t = go->AddComponent<engine::Text>();
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = alignment;
-    t->bold = true;
-    t->outline = {0, 0, 0, 0.7f};
-    t->raycastTarget = false;  // labels never take presses from the world below
-    return t;
-}
 
 }  // namespace
 
@@ -234,21 +216,16 @@ void BuildHud(GameScene& scene) {
     // The in-game sound toggle, right of the clock.
     widgets::SoundButton(&canvas->transform());
 
-    GameObject* score = GameObject::Create("score", &canvas->transform());
-    Place(score, {0.5f, 1}, {0, -16}, {360, 110});
-    GameObject* running = GameObject::Create("txtScore", &score->transform());
-    Place(running, {0.5f, 1}, {0, 0}, {360, 64});
     // "BEST" and the number side by side, meeting at the middle, so a bare number under the
     // score does not read as a second score.
-    const Color gold{1, 0.85f, 0.35f, 1};
-    GameObject* caption = GameObject::Create("txtBestCaption", &score->transform());
-    Place(caption, {0.5f, 0}, {-94, 0}, {180, 40});
-    Label(caption, 22, gold, engine::TextAnchor::MiddleRight)->text = "BEST";
-    GameObject* best = GameObject::Create("txtBestScore", &score->transform());
-    Place(best, {0.5f, 0}, {86, 0}, {160, 40});
+    GameObject* score = widgets::Node(&canvas->transform(), "score", {0.5f, 1}, kScore[0].position, {360, 110});
+    GameObject* running = widgets::Node(&score->transform(), "txtScore", {0.5f, 1}, {0, -32}, {360, 64});
+    GameObject* caption = widgets::Node(&score->transform(), "txtBestCaption", {0.5f, 0}, {-94, 20}, {180, 40});
+    widgets::Label(caption, "BEST", 22, palette::kGold, engine::TextAnchor::MiddleRight);
+    GameObject* best = widgets::Node(&score->transform(), "txtBestScore", {0.5f, 0}, {86, 20}, {160, 40});
     auto* display = score->AddComponent<load_diem>();
-    display->txtScore = Label(running, 52, Color::White(), engine::TextAnchor::MiddleCenter);
-    display->txtBestScore = Label(best, 28, gold, engine::TextAnchor::MiddleLeft);
+    display->txtScore = widgets::Label(running, "", 52, Color::White(), engine::TextAnchor::MiddleCenter);
+    display->txtBestScore = widgets::Label(best, "", 28, palette::kGold, engine::TextAnchor::MiddleLeft);
     scene.score = score;
 
     // Pinned and placed for the screen it is on, and again when that changes. Made after the

@@ -19,8 +19,9 @@
 #include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
 #include "game/ui/SceneFade.h"
-#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Widgets.h"
 #include "game/art/Puppet.h"
+#include "game/scenes/Palette.h"
 #include "game/scenes/Scenery.h"
 
 namespace game {
@@ -35,9 +36,9 @@ using engine::Vector2;
 using engine::Vector3;
 using scenery::Shape;
 
-constexpr Color kInk{0.2f, 0.1f, 0.28f, 1};
-constexpr Color kPink{1, 0.42f, 0.58f, 1};
-constexpr Color kGold{1, 0.82f, 0.3f, 1};
+using palette::kGold;
+using palette::kInk;
+using palette::kPink;
 constexpr float kGroundY = -7.2f;   // where the walkers' feet are
 constexpr Vector3 kGateAt{-15.2f, kGroundY, 0};
 constexpr int kRankRows = 10;

@@ -22,8 +22,9 @@
 #include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
 #include "game/ui/SceneFade.h"
-#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Widgets.h"
 #include "game/art/Puppet.h"
+#include "game/scenes/Palette.h"
 #include "game/scenes/Scenery.h"
 #include "game/art/Sounds.h"
 
@@ -40,7 +41,7 @@ using engine::Vector3;
 using scenery::Shape;
 
 constexpr float kMarkerX = 15.5f;  // the walkers turn here, just inside the view's edges
-constexpr Color kGold{1, 0.82f, 0.3f, 1};
+using palette::kGold;
 
 void Yard() {
     GameObject* yard = GameObject::Create("santruong");
@@ -242,7 +243,7 @@ void Ui(GameObject* bell, GameObject* speaker) {
     GameObject* home = GameObject::Create("BackToMenu", ui);
     auto* back = home->AddComponent<BackToMenu>();
     engine::Ref<BackToMenu> backRef(back);
-    GameObject* menu = widgets::Button(ui, "btnHome", {0, 1}, {120, -56}, {200, 66}, {1, 0.42f, 0.58f, 1}, "MENU", 30,
+    GameObject* menu = widgets::Button(ui, "btnHome", {0, 1}, {120, -56}, {200, 66}, palette::kPink, "MENU", 30,
                                        [backRef] {
                                            if (backRef) backRef->Home();
                                        },

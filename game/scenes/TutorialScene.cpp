@@ -17,7 +17,8 @@
 #include "game/ui/SceneFade.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Hearts.h"
-#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Widgets.h"
+#include "game/scenes/Palette.h"
 #include "game/scenes/Scenery.h"
 #include "game/tutorial/HandHint.h"
 #include "game/tutorial/LetGo.h"
@@ -48,7 +49,7 @@ constexpr float kFloorTop = kCorridorY - 2;
 // presses (the camera sits at z -10).
 constexpr Vector3 kLetGoAt{0, -5.2f, 9.5f};
 constexpr Vector2 kLetGoSize{6.6f, 2.15f};  // the pill art's shape
-constexpr Color kInk{0.2f, 0.1f, 0.28f, 1};
+using palette::kInk;
 
 GameObject* Spot(Transform* floor) {
     GameObject* spot = GameObject::Create("diem_danh_dau", floor);
@@ -131,7 +132,7 @@ GameObject* LetGoButton(GameObject* cam, const engine::Ref<TutorialManager>& man
     auto* rim = scenery::Paint(scenery::Piece(&button->transform(), "vien", {0, -0.18f, 0}), Shape::Round, kLetGoSize,
                                {0.65f, 0.2f, 0.35f, 1}, "Foreground", 5);
     // The pill carries its own rim.
-    if (ApplySprite(scenery::Paint(button, Shape::Round, kLetGoSize, {1, 0.42f, 0.58f, 1}, "Foreground", 6),
+    if (ApplySprite(scenery::Paint(button, Shape::Round, kLetGoSize, palette::kPink, "Foreground", 6),
                     sprites::kButtonPink))
         rim->SetEnabled(false);
     button->AddComponent<engine::BoxCollider2D>()->size = kLetGoSize;

@@ -1,4 +1,4 @@
-#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Widgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "game/frontend/btn_sound.h"
 #include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
+#include "game/scenes/Palette.h"
 #include "game/art/Sounds.h"
 
 namespace game::widgets {
@@ -47,11 +48,61 @@ GameObject* Node(Transform* parent, const std::string& name, Vector2 anchor, Vec
 
 GameObject* Fill(Transform* parent, const std::string& name) {
     GameObject* go = GameObject::Create(name, parent);
+    Stretch(go);
+    return go;
+}
+
+engine::RectTransform* Stretch(GameObject* go) {
     auto* rt = go->AddComponent<engine::RectTransform>();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
     rt->sizeDelta = {0, 0};
+    return rt;
+}
+
+GameObject* OwnCanvas(GameObject* go, int sortingOrder) {
+    go->AddComponent<engine::Canvas>()->sortingOrder = sortingOrder;
+    Stretch(go);
     return go;
+}
+
+engine::Text* TextNode(Transform* parent, const std::string& name, const std::string& text, Vector2 position,
+                       Vector2 size, int fontSize, Color color, engine::TextAnchor alignment) {
+    return Label(Node(parent, name, {0.5f, 0.5f}, position, size), text, fontSize, color, alignment);
+}
+
+engine::Image* Plate(GameObject* go, Color color, Vector2 size) {
+    auto* image = go->AddComponent<engine::Image>();
+    image->color = color;
+    const int w = std::max(4, static_cast<int>(size.x)), h = std::max(4, static_cast<int>(size.y));
+    image->sprite = art::RoundedRect(w, h, std::min(w, h) / 5, size);
+    return image;
+}
+
+void Dim(GameObject* board) {
+    Stretch(GameObject::Create("nen", &board->transform()))->gameObject().AddComponent<engine::Image>()->color =
+        palette::kDim;
+}
+
+engine::Button* PillButton(Transform* parent, const std::string& name, const std::string& text, Vector2 position,
+                           Vector2 size, Color color, std::function<void()> onClick, bool active, const char* pill,
+                           const char* icon) {
+    GameObject* go = Node(parent, name, {0.5f, 0.5f}, position, size);
+    go->SetActive(active);
+    engine::Image* face = Plate(go, color, size);
+    auto* button = go->AddComponent<engine::Button>();
+    button->AddListener(std::move(onClick));
+    engine::Text* label =
+        TextNode(&go->transform(), "Text", text, {0, 0}, size, static_cast<int>(size.y * (icon ? 0.36f : 0.45f)));
+    if (!pill && icon) {
+        if (ApplySprite(face, icon)) label->gameObject().SetActive(false);
+    } else if (pill && ApplySprite(face, pill) && icon) {
+        const float side = size.y * 0.86f;
+        if (Icon(&go->transform(), "icon", icon, {0.5f, 0.5f}, {-size.x / 2 + side * 0.62f, size.y * 0.04f}, {side, side}))
+            label->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition.x = side * 0.42f;
+    }
+    AttachUiButtonFeel(go);
+    return button;
 }
 
 engine::Text* Label(GameObject* go, const std::string& text, int size, Color color, engine::TextAnchor alignment,
@@ -62,7 +113,7 @@ engine::Text* Label(GameObject* go, const std::string& text, int size, Color col
     t->color = color;
     t->alignment = alignment;
     t->bold = bold;
-    t->outline = {0.16f, 0.06f, 0.2f, 0.75f};
+    t->outline = palette::kOutline;
     t->raycastTarget = false;  // presses go to the button or panel below
     return t;
 }
@@ -172,7 +223,7 @@ engine::TextRenderer* PinnedLabel(GameObject* owner, Vector2 worldOffset, Vector
     t->size = size / kCanvasPerWorld;
     t->fontSize = static_cast<float>(fontSize) / kCanvasPerWorld;
     t->color = color;
-    t->outline = {0.16f, 0.06f, 0.2f, 0.75f};
+    t->outline = palette::kOutline;
     t->sortingLayerName = layer;
     t->sortingOrder = order;
     return t;
@@ -251,7 +302,7 @@ GameObject* SoundButton(Transform* canvas) {
         if (ref) ref->SetSound();
     });
     sound->AddComponent<MuteKey>();
-    auto* note = Label(Fill(&sound->transform(), "note"), "\u266A", 44, {1, 0.42f, 0.58f, 1},
+    auto* note = Label(Fill(&sound->transform(), "note"), "\u266A", 44, palette::kPink,
                                 engine::TextAnchor::MiddleCenter);
     note->outline = Color::Clear();
     DressSoundButton(sound, &note->gameObject());

@@ -5,13 +5,15 @@
 
 #include "engine/base/Math.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
+class Button;
 class Image;
+class RectTransform;
 class ScrollRect;
 class Text;
 class TextRenderer;
-enum class TextAnchor;
 }  // namespace engine
 
 namespace game::widgets {
@@ -29,6 +31,16 @@ engine::GameObject* Node(engine::Transform* parent, const std::string& name, eng
                          engine::Vector2 position, engine::Vector2 size);
 // A UI object covering its parent.
 engine::GameObject* Fill(engine::Transform* parent, const std::string& name);
+// Makes an object's rect cover its parent.
+engine::RectTransform* Stretch(engine::GameObject* go);
+// Makes an object a canvas of its own covering the screen, so what is below it shows only while
+// it does; later orders draw on top.
+engine::GameObject* OwnCanvas(engine::GameObject* go, int sortingOrder);
+// A label on a node of its own, centred `position` from its parent's centre.
+engine::Text* TextNode(engine::Transform* parent, const std::string& name, const std::string& text,
+                       engine::Vector2 position, engine::Vector2 size, int fontSize,
+                       engine::Color color = engine::Color::White(),
+                       engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 engine::Text* Label(engine::GameObject* go, const std::string& text, int size, engine::Color color,
                     engine::TextAnchor alignment, bool bold = true);
 // A rounded panel (no press target unless `blocks`).
@@ -40,6 +52,17 @@ engine::GameObject* Button(engine::Transform* parent, const std::string& name, e
                            engine::Vector2 position, engine::Vector2 size, engine::Color color,
                            const std::string& label, int labelSize, std::function<void()> onClick,
                            const char* pill = nullptr);
+// The boards' button: its own image is the face, with the label "Text". With the art the face shows
+// `pill` and, when given, `icon` at its left; an icon with no pill is a round button and its label
+// goes. It pops and clicks (AttachUiButtonFeel).
+engine::Button* PillButton(engine::Transform* parent, const std::string& name, const std::string& text,
+                           engine::Vector2 position, engine::Vector2 size, engine::Color color,
+                           std::function<void()> onClick, bool active = true, const char* pill = nullptr,
+                           const char* icon = nullptr);
+// A rounded plate of `size` under a board's contents, taking the presses that land on it.
+engine::Image* Plate(engine::GameObject* go, engine::Color color, engine::Vector2 size);
+// A full-screen dim "nen" behind a board, which also takes the presses meant for what lies under it.
+void Dim(engine::GameObject* board);
 // A picture child `name` of `parent` showing the art sprite `sprite` with its proportions kept; null
 // (and nothing added) without the art.
 engine::GameObject* Icon(engine::Transform* parent, const std::string& name, const char* sprite, engine::Vector2 anchor,
