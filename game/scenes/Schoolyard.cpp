@@ -185,7 +185,7 @@ GameObject* NoticeBoard() {
 // A ball on the court that a finger can push about.
 void Ball() {
     GameObject* ball = GameObject::Create("qua_bong");
-    ball->transform().localPosition = {4.5f, -8.3f, 0.4f};
+    ball->transform().localPosition = {4.5f, -7.9f, 0.4f};
     scenery::Paint(ball, Shape::Circle, {1.1f, 1.1f}, {0.95f, 0.45f, 0.25f, 1}, "Default", 6);
     scenery::Paint(scenery::Piece(&ball->transform(), "soc", {0, 0, -0.01f}), Shape::Box, {1.1f, 0.14f},
                    {1, 1, 1, 0.9f}, "Default", 7);
@@ -196,7 +196,7 @@ void Ball() {
 // The school flag: still until someone presses it, then it waves for the rest of the break.
 void Flag() {
     GameObject* pole = GameObject::Create("cot_co");
-    pole->transform().localPosition = {16.2f, -3.8f, 1.5f};
+    pole->transform().localPosition = {15.0f, -3.8f, 1.5f};
     scenery::Paint(scenery::Piece(&pole->transform(), "cot", {0, 3, 0}), Shape::Round, {0.25f, 6}, {0.7f, 0.7f, 0.75f, 1},
                    "Default", 0);
     GameObject* flag = scenery::Piece(&pole->transform(), "la_co", {0.95f, 5.3f, -0.01f});
