@@ -1,6 +1,7 @@
 #include "game/scenes/Schoolyard.h"
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -18,6 +19,7 @@
 #include "game/frontend/btn_sound.h"
 #include "game/frontend/chaynhac_button.h"
 #include "game/frontend/dont_destroy.h"
+#include "game/frontend/ViewLayout.h"
 #include "game/frontend/dungnhac.h"
 #include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
@@ -230,6 +232,24 @@ void Statue() {
     AttachAnimationOff(figure);
 }
 
+// The yard for a wide screen (kept within the 4:3 view) and for one held upright, where everything gathers inside
+// the narrow view.
+constexpr std::size_t kYardSpots = 9;
+constexpr widgets::WorldSpot kWideYard[kYardSpots] = {
+    {"cot_chuong", {-11.6f, -3.6f, 1}}, {"loa", {9.5f, 2.2f, 0.5f}},    {"bang_tin", {-6.5f, 0.4f, 0.5f}},
+    {"be_vuong_mien", {11.6f, -6.2f, 1}}, {"cot_co", {6.5f, -3.8f, 1.5f}}, {"tuong", {-9.0f, -6.2f, 1.8f}},
+    {"qua_bong", {4.5f, -7.9f, 0.4f}},    {"left", {-kMarkerX, -6, 2}},      {"right", {kMarkerX, -6, 2}},
+};
+constexpr widgets::WorldSpot kTallYard[kYardSpots] = {
+    {"cot_chuong", {-4.0f, -3.6f, 1}}, {"loa", {3.9f, 0.8f, 0.5f}},      {"bang_tin", {0.6f, 4.3f, 0.5f}},
+    {"be_vuong_mien", {3.6f, -6.2f, 1}}, {"cot_co", {-1.2f, -3.8f, 1.5f}}, {"tuong", {1.2f, -6.2f, 1.8f}},
+    {"qua_bong", {-2.0f, -8.3f, 0.4f}},  {"left", {-5.0f, -6, 2}},          {"right", {5.0f, -6, 2}},
+};
+constexpr widgets::Spot kWideYardUi[3] = {
+    {"title", {0.5f, 1}, {0, -56}}, {"subtitle", {0.5f, 1}, {0, -110}}, {"btnHome", {0, 1}, {120, -56}}};
+constexpr widgets::Spot kTallYardUi[3] = {
+    {"title", {0.5f, 1}, {0, -120}}, {"subtitle", {0.5f, 1}, {0, -160}}, {"btnHome", {0, 1}, {70, -40}, 0.6f}};
+
 void Ui(GameObject* bell, GameObject* speaker) {
     GameObject* canvas = widgets::Canvas("Canvas", 1);
     Transform* ui = &canvas->transform();
@@ -257,6 +277,15 @@ void Ui(GameObject* bell, GameObject* speaker) {
     widgets::PinnedLabel(speaker, {0, 1.6f}, {260, 36}, "Music off", 24, Color::White());
 
     back->BgBlack = widgets::BlackCover(ui, "BgBlack");
+
+    engine::Ref<engine::Text> titleText(big), subtitleText(ui->Find("subtitle")->gameObject().GetComponent<engine::Text>());
+    canvas->AddComponent<ViewLayout>()->arrange = [ui, titleText, subtitleText](const ViewShape& view) {
+        // The world pieces first, with no root: they are the yard's own root objects.
+        widgets::Arrange(nullptr, std::span(view.tall ? kTallYard : kWideYard));
+        widgets::Arrange(ui, std::span(view.tall ? kTallYardUi : kWideYardUi));
+        if (titleText) titleText->fontSize = view.tall ? 40 : 64;
+        if (subtitleText) subtitleText->fontSize = view.tall ? 12 : 26;
+    };
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/object/Behaviour.h"
+#include "engine/object/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/UI.h"
@@ -231,8 +232,16 @@ engine::TextRenderer* PinnedLabel(GameObject* owner, Vector2 worldOffset, Vector
 
 namespace {
 engine::Transform* At(engine::Transform* root, const char* path) {
-    if (!root) return nullptr;
-    return *path ? root->Find(path) : root;
+    if (root) return *path ? root->Find(path) : root;
+    // No root: the path starts at a root object of the loaded scenes, active or not.
+    const std::string_view whole(path);
+    const std::string_view first = whole.substr(0, whole.find('/'));
+    for (GameObject* top : engine::World::LoadedRoots()) {
+        if (top->name != first) continue;
+        if (first.size() == whole.size()) return &top->transform();
+        return top->transform().Find(whole.substr(first.size() + 1));
+    }
+    return nullptr;
 }
 }  // namespace
 

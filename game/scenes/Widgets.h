@@ -84,7 +84,8 @@ engine::TextRenderer* PinnedLabel(engine::GameObject* owner, engine::Vector2 wor
                                   const std::string& text, int fontSize, engine::Color color);
 
 // Layout tables, walked again whenever the screen changes (see ViewLayout). A path is found
-// below the root the table is walked from; "" is the root itself; a path not there is skipped.
+// below the root the table is walked from ("" is the root itself), or from the loaded scenes'
+// root objects when the root is null; a path not there is skipped.
 // A UI element: its anchor point (the pivot stays), its place from it and a uniform scale.
 struct Spot {
     const char* path;

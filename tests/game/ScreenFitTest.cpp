@@ -1,5 +1,5 @@
-// Every screen fits every screen size: the menu's buttons, leaderboard and gate, the HUD and the
-// end screen each lie whole on screen and apart from one another, at 16:9, 4:3, 20:9 and held
+// Every screen fits every screen size: the menu's buttons, leaderboard and gate, the HUD, the
+// end screen and the schoolyard's bell, loudspeaker and notice board each lie whole on screen and apart from one another, at 16:9, 4:3, 20:9 and held
 // upright, and again after the window changes size.
 #include <gtest/gtest.h>
 
@@ -124,6 +124,17 @@ TEST_F(ScreenFitTest, TheHudAndTheEndScreenFitEverySize) {
         pause->transform().parent()->gameObject().SetActive(true);
         Step();
         ExpectFitAndApart({"Main Camera/Dialog_Pause/bang"});
+    }
+}
+
+TEST_F(ScreenFitTest, TheSchoolyardFitsEverySize) {
+    const std::vector<std::string> yard = {"cot_chuong/chuong", "loa", "bang_tin", "Canvas/btnHome", "Canvas/btnSound"};
+    for (Size s : kSizes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        Resize(s);
+        Open("santruong");
+        Step(2);
+        ExpectFitAndApart(yard);
     }
 }
 
