@@ -29,6 +29,7 @@ namespace {
 constexpr std::size_t kBakeBudget = 64u << 20;  // bytes of baked copies kept
 constexpr int64_t kBakeKeepFrames = 90;         // unused this long, a baked copy goes
 constexpr int kBakeMaxSide = 4096;
+constexpr std::size_t kKeptConvertBytes = 4u << 20;
 }  // namespace
 
 std::size_t SdlPaintDevice::BakeHash::operator()(const BakeKey& k) const {
@@ -40,6 +41,7 @@ std::size_t SdlPaintDevice::BakeHash::operator()(const BakeKey& k) const {
 
 void SdlPaintDevice::BeginFrame() {
     ++frame_;
+    DropExpired();
     if (frame_ % 30 == 0) {
         DropStaleBakes(frame_ - kBakeKeepFrames);
         std::erase_if(seen_, [this](auto& e) { return e.second < frame_ - 2; });
@@ -116,8 +118,23 @@ void SdlPaintDevice::RefreshSize() {
 }
 
 void SdlPaintDevice::DropExpired() {
+    // Device copies (and baked copies) of images that are gone are freed at the next frame or upload.
+    const uint64_t destroyed = Texture::destroyedCount();
+    if (destroyed == destroyedAtSweep_) return;
+    destroyedAtSweep_ = destroyed;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.source.expired()) {
+            const uint64_t id = it->first;
+            for (auto b = baked_.begin(); b != baked_.end();) {
+                if (b->first.texture == id) {
+                    SDL_DestroyTexture(b->second.texture);
+                    bakedBytes_ -= b->second.bytes;
+                    b = baked_.erase(b);
+                } else {
+                    ++b;
+                }
+            }
+            std::erase_if(seen_, [id](auto& e) { return e.first.texture == id; });
             SDL_DestroyTexture(it->second.texture);
             it = cache_.erase(it);
         } else {
@@ -133,11 +150,7 @@ SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
     auto it = cache_.find(texture->id());
     if (it != cache_.end() && it->second.version == texture->version()) return it->second.texture;
     if (it == cache_.end()) {
-        // Textures of images that are gone are freed now and then, as new ones arrive.
-        if (++uploadsSinceSweep_ >= 64) {
-            uploadsSinceSweep_ = 0;
-            DropExpired();
-        }
+        DropExpired();
         it = cache_.emplace(texture->id(), Cached{}).first;
     }
     Cached& entry = it->second;
@@ -168,6 +181,8 @@ SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
         SDL_ConvertPixels(texture->width, texture->height, SDL_PIXELFORMAT_RGBA32, texture->rgba.data(), pitch, format_,
                           convert_.data(), pitch);
         SDL_UpdateTexture(entry.texture, nullptr, convert_.data(), pitch);
+        // Glyph pages re-upload often and stay small; a big atlas's buffer is not kept around.
+        if (convert_.capacity() > kKeptConvertBytes) std::vector<uint8_t>().swap(convert_);
     }
     return entry.texture;
 }

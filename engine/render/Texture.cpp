@@ -7,9 +7,12 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> nextTextureId{1};
-}
+std::atomic<uint64_t> texturesDestroyed{0};
+}  // namespace
 
 Texture::Texture() : id_(nextTextureId++) {}
+Texture::~Texture() { ++texturesDestroyed; }
+uint64_t Texture::destroyedCount() { return texturesDestroyed.load(std::memory_order_relaxed); }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
     auto t = std::make_shared<Texture>();

@@ -9,6 +9,9 @@ namespace engine {
 // time a texture is drawn (and again after MarkChanged), so an image outlives any one renderer.
 struct Texture {
     Texture();
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // straight alpha, four bytes a pixel, the top row first
     bool opaque = false;        // every alpha is 255, so it can be drawn without blending
@@ -24,6 +27,8 @@ struct Texture {
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
     // A width x height texture of one colour (bytes 0..255).
     static std::shared_ptr<Texture> Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+    // Moves on whenever a texture is destroyed, so a back end knows when to free device copies.
+    static uint64_t destroyedCount();
 
 private:
     uint64_t id_;
