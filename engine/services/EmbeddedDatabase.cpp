@@ -104,7 +104,7 @@ private:
         std::vector<std::string> unreadable;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             std::string key = ColumnText(stmt, 0);
-            nlohmann::json value = nlohmann::json::parse(ColumnText(stmt, 1), nullptr, false);
+            nlohmann::json value = json_tree::Parse(ColumnText(stmt, 1));
             if (value.is_discarded()) {
                 unreadable.push_back(key);
                 continue;
