@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/object/GameObject.h"
+#include "game/services/HighScore.h"
 
 namespace game {
 
@@ -17,6 +18,6 @@ inline constexpr const char* kWatchButton = "btnContinue";
 inline constexpr const char* kNoThanksButton = "btnNoThanks";
 inline constexpr const char* kNameConfirmButton = "btnOK";
 // A name fits a leaderboard row.
-inline constexpr int kNameCharacterLimit = 16;
+inline constexpr int kNameCharacterLimit = kNameLimit;
 
 }  // namespace game
