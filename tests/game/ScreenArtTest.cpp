@@ -41,16 +41,6 @@ protected:
         engine::AudioListener::volume = 1;
         FrontendTest::TearDown();
     }
-    // "root/child/..." from the loaded roots, active or not.
-    static GameObject* At(const std::string& path) {
-        const auto slash = path.find('/');
-        for (GameObject* root : engine::World::LoadedRoots()) {
-            if (root->name != path.substr(0, slash)) continue;
-            if (slash == std::string::npos) return root;
-            if (engine::Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-        }
-        return nullptr;
-    }
     static std::string SpriteOn(GameObject* go) {
         if (!go) return "<missing>";
         if (auto* r = go->GetComponent<engine::SpriteRenderer>(); r && r->sprite) return r->sprite->name;

@@ -36,16 +36,6 @@ protected:
         engine::Screen::width = s.width;
         engine::Screen::height = s.height;
     }
-    // The first object of that path from any loaded root, active or not.
-    static GameObject* At(const std::string& path) {
-        const auto slash = path.find('/');
-        for (GameObject* root : engine::World::LoadedRoots()) {
-            if (root->name != path.substr(0, slash)) continue;
-            if (slash == std::string::npos) return root;
-            if (engine::Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-        }
-        return nullptr;
-    }
     // Screen pixels a piece covers: a UI element's rect, or the sprites of a world piece.
     static Rect OnScreen(GameObject* go) {
         if (auto* rt = go->GetComponent<engine::RectTransform>()) return rt->ScreenRect();
