@@ -5,7 +5,7 @@
 #include "engine/base/Math.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Prefab.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Puppet.h"
 
 namespace game {
 

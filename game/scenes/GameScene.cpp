@@ -17,17 +17,18 @@
 #include "game/core/load_diem.h"
 #include "game/core/load_nhanvat.h"
 #include "game/core/lentim.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/Building.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
-#include "game/scenes/SceneFade.h"
+#include "game/core/TimeUpBell.h"
+#include "game/ui/SceneFade.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Hearts.h"
 #include "game/scenes/MenuWidgets.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Puppet.h"
 #include "game/scenes/SceneKit.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game {
 
@@ -74,22 +75,6 @@ constexpr int kSupperGirlFloor = 4;
 using kit::Child;
 
 using kit::Paint;
-
-// Rings the clock's bell once, in the frame the time runs out.
-class TimeUpBell : public engine::Behaviour {
-public:
-    engine::Ref<TimePlay> clock;
-    void Update() override {
-        if (!clock) return;
-        const bool out = clock->time <= 0;
-        if (out && !wasOut_)
-            if (auto* bell = GetComponent<engine::AudioSource>()) bell->Play();
-        wasOut_ = out;
-    }
-
-private:
-    bool wasOut_ = true;  // no bell before the clock has run at all
-};
 
 engine::RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
     auto* rt = go->AddComponent<engine::RectTransform>();
