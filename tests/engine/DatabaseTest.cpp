@@ -37,6 +37,9 @@ using nlohmann::json;
 
 namespace {
 
+// JSON nested far too deep; defined with the REST back end's cases below.
+std::string DeepJson();
+
 // Runs the main-thread queue, as frames would, until `condition` holds or about five seconds pass.
 bool PumpUntil(const std::function<bool()>& condition) {
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
