@@ -27,6 +27,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/FireBaseHighScore.h"
+#include "game/services/Services.h"
 #include "engine/object/World.h"
 
 namespace app {
@@ -121,7 +122,7 @@ int Run(const Options& o) {
         return board.contains("error") ? 1 : 0;
     }
     game::RegisterScenes();
-    game::StartServices();
+    game::CreateServices();
     LoadFirstScene(o.scene);
     if (!engine::SceneManager::GetActiveScene().name.size()) {
         std::fprintf(stderr, "no scene %s\n", o.scene.c_str());
@@ -160,7 +161,6 @@ int Run(const Options& o) {
         engine::Frame::RemoveSystem(selfPlay.get());
     }
     if (!o.dumpState.empty()) WriteStateJson(o.dumpState);
-    game::StopServices();
     StopServices();
     if (script) engine::Frame::RemoveSystem(script.get());
     // Objects, routines and delayed calls go before the platform, so nothing outlives what it uses.
