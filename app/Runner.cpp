@@ -16,7 +16,7 @@
 #include "engine/base/Random.h"
 #include "engine/frame/Application.h"
 #include "engine/frame/Frame.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/PhysicsSystem.h"

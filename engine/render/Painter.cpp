@@ -8,7 +8,6 @@
 #include "engine/render/PaintTarget.h"
 #include "engine/render/RichText.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/UI.h"  // TextAnchor
 
 namespace engine {
 

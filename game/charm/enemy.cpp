@@ -4,7 +4,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/Prefab.h"
 #include "engine/physics/Collider2D.h"

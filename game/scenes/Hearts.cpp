@@ -6,7 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/charm/tia_set.h"
