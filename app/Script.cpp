@@ -1,6 +1,8 @@
 #include "app/Script.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <string_view>
@@ -26,9 +28,22 @@ namespace app {
 
 namespace {
 
+// Finite numbers only: "nan" and "inf" parse as doubles but mean nothing as a time or a place.
 bool ParseNumber(const std::string& s, double& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+// World coordinates far past any scene, yet well inside what a float holds exactly enough.
+constexpr double kMaxCoordinate = 1e6;
+
+bool ParseCoordinate(const std::string& s) {
+    double v = 0;
+    return ParseNumber(s, v) && std::fabs(v) <= kMaxCoordinate;
+}
+
+bool IsWholeInt(double v) {
+    return v == std::floor(v) && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
 // How a command's arguments are written.
@@ -59,16 +74,19 @@ const std::map<std::string, Shape>& Commands() {
 }
 
 std::string CheckArgs(const ScriptCommand& c) {
-    auto num = [&](std::size_t i) {
-        double v;
-        return ParseNumber(c.args[i], v);
-    };
+    auto num = [&](std::size_t i) { return ParseCoordinate(c.args[i]); };
     const std::string& n = c.name;
-    if ((n == "down" || n == "move" || n == "tap") && !(num(0) && num(1))) return n + " needs two numbers";
-    if (n == "place" && !(num(1) && num(2))) return "place needs NAME X Y";
+    const std::string range = " within " + std::to_string(static_cast<long>(kMaxCoordinate));
+    if ((n == "down" || n == "move" || n == "tap") && !(num(0) && num(1))) return n + " needs two numbers" + range;
+    if (n == "place" && !(num(1) && num(2))) return "place needs NAME X Y, X and Y" + range;
     if (n == "pref-int") {
         double v;
-        if (!ParseNumber(c.args[1], v) || v != static_cast<int>(v)) return "pref-int needs an integer";
+        if (!ParseNumber(c.args[1], v) || !IsWholeInt(v)) return "pref-int needs an integer that fits 32 bits";
+    }
+    if (n == "load") {
+        double v;
+        bool numeric = ParseNumber(c.args[0], v) || c.args[0].find_first_not_of("0123456789+-.eE") == std::string::npos;
+        if (numeric && (!ParseNumber(c.args[0], v) || !IsWholeInt(v) || v < 0)) return "load needs a scene name or build index";
     }
     if ((n == "activate" || n == "activate-tag") && c.args[1] != "0" && c.args[1] != "1") return n + " needs 0 or 1";
     if (n == "ad" && c.args[0] != "reward" && c.args[0] != "close" && c.args[0] != "fail") return "ad needs reward, close or fail";
@@ -77,6 +95,9 @@ std::string CheckArgs(const ScriptCommand& c) {
         const auto& fields = game::GameStateFields();
         bool known = std::any_of(fields.begin(), fields.end(), [&](auto& f) { return f.name == c.args[0]; });
         if (!known) return "no game state field " + c.args[0];
+        std::string value = c.rest.substr(c.args[0].size());
+        value.erase(0, value.find_first_not_of(" \t"));
+        if (std::string error; !game::CheckGameStateValue(c.args[0], value, error)) return error;
     }
     return {};
 }
@@ -213,7 +234,7 @@ void ScriptRunner::Input() {
         engine::Input::Queue({engine::InputEvent::Kind::PointerUp, engine::Input::mousePosition().xy()});
     }
     // The frame's own unscaled time: a command at T runs in the first frame at or after T.
-    while (next_ < commands_.size() && commands_[next_].time <= engine::Time::unscaledTime + 1e-4) Execute(commands_[next_++]);
+    while (next_ < commands_.size() && commands_[next_].time <= engine::Time::unscaledTimeAsDouble + 1e-4) Execute(commands_[next_++]);
 }
 
 void ScriptRunner::Fail(const ScriptCommand& c, const std::string& why) {
@@ -263,7 +284,10 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
     auto number = [&](std::size_t i) { double v = 0; ParseNumber(c.args[i], v); return v; };
     if (n == "load") {
         double index;
-        if (ParseNumber(c.args[0], index)) engine::SceneManager::LoadScene(static_cast<int>(index));
+        const bool byIndex = ParseNumber(c.args[0], index);
+        const bool exists = byIndex ? engine::SceneManager::Exists(static_cast<int>(index)) : engine::SceneManager::Exists(c.args[0]);
+        if (!exists) return Fail(c, "no scene " + c.args[0]);
+        if (byIndex) engine::SceneManager::LoadScene(static_cast<int>(index));
         else engine::SceneManager::LoadScene(c.args[0]);
     } else if (n == "down" || n == "move" || n == "tap") {
         auto p = WorldToScreen(number(0), number(1));
@@ -322,7 +346,9 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
     } else if (n == "ad") {
         if (!engine::HouseAds::Answer(c.args[0])) return Fail(c, "no open ad to answer");
     } else if (n == "screenshot") {
-        engine::Capture::RequestScreenshot(c.args[0]);
+        engine::Capture::RequestScreenshot(c.args[0], [this, c](bool written) {
+            if (!written) Fail(c, "cannot write the screenshot " + c.args[0]);
+        });
     } else if (n == "dump") {
         if (!WriteStateJson(c.args[0])) return Fail(c, "cannot write " + c.args[0]);
     } else if (n == "quit") {

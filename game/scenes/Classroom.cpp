@@ -340,8 +340,9 @@ ClassroomCast PopulateClassroom(Transform* floor, const Corridor& corridor, cons
         const WalkerLook look{i % 3 == 1 ? 3 : 2, i % 2 == 0 ? 1.f : -1.f};
         if (pattern[i] == 'R') {
             const int n = options.firstNumber + rivals++;
-            cast.rivalSpawners.push_back(BuildSpawner("spawn_girl_" + std::to_string(n),
-                                                      RivalPrefab("girl_" + std::to_string(n), look), floor, at));
+            const bool named = !options.namedRival.empty() && rivals == 2;
+            const std::string who = named ? options.namedRival : "girl_" + std::to_string(n);
+            cast.rivalSpawners.push_back(BuildSpawner("spawn_" + who, RivalPrefab(who, look), floor, at));
         } else {
             const int n = options.firstNumber + students++;
             cast.studentSpawners.push_back(BuildSpawner(
@@ -349,8 +350,8 @@ ClassroomCast PopulateClassroom(Transform* floor, const Corridor& corridor, cons
         }
     }
     if (options.maleTeacher) {
-        MaleTeacherSetup him;
-        him.x = std::clamp(0.f, corridor.xMin, corridor.xMax);
+        MaleTeacherSetup him = options.him;
+        him.x = std::clamp(him.x, corridor.xMin, corridor.xMax);
         cast.maleTeacher = BuildMaleTeacher(floor, corridor.y, him);
     }
     if (options.femaleTeacher) {

@@ -63,6 +63,14 @@ constexpr int kSpawnerNumbersPerFloor = 10;
 // does, before the stairs.
 constexpr float kPickupHeight = 0.8f;
 constexpr float kCameraHoldFromX = 64;
+// On the floors above the first the male teacher waits near the stairs up, on screen from where
+// the character arrives (x 75), and walks over to help it up: his rescue is the floor's welcome.
+// He stops just short of the arrival point, close enough to touch the character standing there.
+constexpr float kTeacherWaitsAtX = 50;
+constexpr float kTeacherWalksToX = 74;
+constexpr float kTeacherUpstairsSpeed = 3;
+// The rival who keeps her pose after a contest lives on the top floor, where contests are hardest.
+constexpr int kSupperGirlFloor = 4;
 
 using kit::Child;
 
@@ -269,6 +277,8 @@ void BuildClassrooms(GameScene& scene) {
         engine::GameObject* floor = scene.floors[static_cast<std::size_t>(n - 1)];
         ClassroomOptions options;
         options.firstNumber = 1 + (n - 1) * kSpawnerNumbersPerFloor;
+        if (n > 1) options.him = {kTeacherWaitsAtX, kTeacherUpstairsSpeed, 1, true, kTeacherWalksToX};
+        if (n == kSupperGirlFloor) options.namedRival = "SupperGirl";
         PopulateClassroom(floor ? &floor->transform() : nullptr, corridor, options);
         if (n == 1 || !floor) continue;
         // Floor 1's pick-ups and camera stops come with the hearts; the floors above get theirs here.

@@ -91,4 +91,46 @@ TEST(HeadlessRun, AClickOnAPathThatIsNoUIElementFailsTheRun) {
     EXPECT_NE(r.output.find("script line 2: no active UI element Canvas/nothing here"), std::string::npos) << r.output;
 }
 
+TEST(HeadlessRun, BadNumbersOnTheCommandLineAreUsageErrors) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--scene", "99999999999"},  // threw out of std::stoi and aborted
+        {"--frames", "-5"},          // meant "no limit"
+        {"--seed", "99999999999"},
+        {"--frames", "1e999"},
+    };
+    for (const auto& flag : cases) {
+        SCOPED_TRACE(flag[0] + " " + flag[1]);
+        std::vector<std::string> args = {"--headless", "--data-dir", dir.path().string()};
+        args.insert(args.end(), flag.begin(), flag.end());
+        auto r = RunPendrake(args);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find(flag[0]), std::string::npos) << "the line names the flag: " << r.output;
+        EXPECT_EQ(r.output.find("terminate"), std::string::npos) << r.output;
+    }
+}
+
+TEST(HeadlessRun, WhatCannotBeDoneWhileRunningExitsThree) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> extra;
+    };
+    const std::vector<Case> cases = {
+        {"a load of no such scene", "0 load nowhere\n0.1 quit\n", {}},
+        {"a screenshot that cannot be written", "0 screenshot /dev/full\n0.1 quit\n", {}},
+        {"a --screenshot that cannot be written", "0.1 quit\n", {"--screenshot", "/dev/full"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "run.txt", c.script);
+        std::vector<std::string> args = {"--headless", "--data-dir", dir.path().string(), "--script", (dir / "run.txt").string()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        auto r = RunPendrake(args);
+        EXPECT_EQ(r.exitCode, 3) << r.output;
+        EXPECT_EQ(r.output.find("screenshot: /dev/full"), std::string::npos) << "not reported as written: " << r.output;
+    }
+}
+
 }  // namespace

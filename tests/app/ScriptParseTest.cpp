@@ -89,4 +89,35 @@ TEST(ScriptParse, BadLinesNameTheLine) {
     }
 }
 
+TEST(ScriptParse, NumbersThatAreNotFiniteOrOutOfRangeAreBadLines) {
+    struct Case { const char* text; const char* expect; };
+    const Case cases[] = {
+        // A time of nan never comes due and blocked every command after it.
+        {"nan quit", "line 1: bad time 'nan'"},
+        {"inf quit", "line 1: bad time 'inf'"},
+        {"0 down nan 1", "line 1: down needs two numbers"},
+        {"0 tap 1e300 0", "line 1: tap needs two numbers"},
+        {"0 move 0 -inf", "line 1: move needs two numbers"},
+        {"0 place nv 1 inf", "line 1: place needs NAME X Y"},
+        {"0 pref-int Mute 1e300", "line 1: pref-int needs an integer"},
+        {"0 pref-int Mute 3000000000", "line 1: pref-int needs an integer"},
+        {"0 load 1e300", "line 1: load needs a scene name or build index"},
+        {"0 load -1", "line 1: load needs a scene name or build index"},
+        {"0 load 1.5", "line 1: load needs a scene name or build index"},
+        // Converted, these overflowed later (an int count of 1e300, a float of 1e39).
+        {"0 set lentim.count 1e300", "line 1: cannot set lentim.count to 1e300"},
+        {"0 set lentim.count 99999999999", "line 1: cannot set lentim.count to 99999999999"},
+        {"0 set enemy.timeCount 1e39", "line 1: cannot set enemy.timeCount to 1e39"},
+        {"0 set click.endPoint [1, 1e300, 3]", "line 1: cannot set click.endPoint"},
+        {"0 set lentim.count many", "line 1: cannot set lentim.count to many"},
+    };
+    for (const Case& c : cases) {
+        auto r = app::ParseScript(c.text);
+        EXPECT_FALSE(r.ok()) << c.text;
+        EXPECT_EQ(r.error.rfind(c.expect, 0), 0u) << "got: " << r.error;
+    }
+    auto fine = app::ParseScript("0 set lentim.count 8\n0 set enemy.timeCount -2.5\n0 load 2\n0 load menu\n0 pref-int a -7\n");
+    EXPECT_TRUE(fine.ok()) << fine.error;
+}
+
 }  // namespace
