@@ -40,10 +40,9 @@ using scenery::Shape;
 // the boys and the rivals a little further on, where the camera shows them together.
 constexpr float kSpotX = 6;
 constexpr float kHeartXs[] = {12, 16};
-constexpr float kPickupY = 0.8f;
 constexpr float kBoyXs[] = {24, 36};
 constexpr float kGirlXs[] = {28, 40};
-constexpr float kFloorTop = kCorridorY - 2;
+constexpr float kFloorTop = kCorridorY - kBodySize.y / 2;  // the feet stand here
 // The let-go button rides on the camera below the character, in front of everything that takes
 // presses (the camera sits at z -10).
 constexpr Vector3 kLetGoAt{0, -5.2f, 9.5f};
@@ -122,7 +121,7 @@ void Pickups(Transform* floor) {
             engine::Destroy(&go);
         }
     }
-    for (float x : kHeartXs) BuildHeartPickup(floor, {x, kCorridorY + kPickupY, 0}, false);
+    for (float x : kHeartXs) BuildHeartPickup(floor, {x, kCorridorY + kPickupHeight, 0}, false);
 }
 
 GameObject* LetGoButton(GameObject* cam, const engine::Ref<TutorialManager>& manager, GameObject* cover) {
