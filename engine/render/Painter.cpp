@@ -8,6 +8,7 @@
 #include "engine/render/PaintTarget.h"
 #include "engine/render/RichText.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
 

@@ -4,9 +4,10 @@
 
 #include "engine/base/Math.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/TextAnchor.h"
 
 namespace engine {
+
+enum class TextAnchor;
 
 // Immediate drawing on the frame being rendered, in screen pixels with the origin at the
 // bottom-left. Calls are dropped when the frame draws no pixels (headless frames nobody captures),

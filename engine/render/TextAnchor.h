@@ -2,7 +2,7 @@
 
 namespace engine {
 
-// Where a text sits in its box: the painter lays it out so, and the UI's Text and labels name it.
+// Where a text sits in its box; shared by the canvas's texts and the world's.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 }  // namespace engine

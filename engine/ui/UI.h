@@ -81,6 +81,7 @@ public:
     void Paint(Rect screen, float pixelsPerUnit) const override;
 };
 
+
 class Text : public Graphic {
 public:
     std::string text;
