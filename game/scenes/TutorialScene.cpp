@@ -40,10 +40,9 @@ using scenery::Shape;
 // the boys and the rivals a little further on, where the camera shows them together.
 constexpr float kSpotX = 6;
 constexpr float kHeartXs[] = {12, 16};
-constexpr float kPickupY = 0.8f;
 constexpr float kBoyXs[] = {24, 36};
 constexpr float kGirlXs[] = {28, 40};
-constexpr float kFloorTop = kCorridorY - 2;
+constexpr float kFloorTop = kCorridorY - kBodySize.y / 2;  // the feet stand here
 // The let-go button rides on the camera below the character, in front of everything that takes
 // presses (the camera sits at z -10).
 constexpr Vector3 kLetGoAt{0, -5.2f, 9.5f};
@@ -124,7 +123,7 @@ GameObject* Pickups(Transform* floor) {
         }
     }
     GameObject* hearts = GameObject::Create("tim_tutorial", floor);
-    for (float x : kHeartXs) BuildHeartPickup(&hearts->transform(), {x, kCorridorY + kPickupY, 0}, false);
+    for (float x : kHeartXs) BuildHeartPickup(&hearts->transform(), {x, kCorridorY + kPickupHeight, 0}, false);
     hearts->SetActive(false);
     return hearts;
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/render/Screen.h"
 #include "game/charm/enemy.h"
 #include "game/core/TimePlay.h"
