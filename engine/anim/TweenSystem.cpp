@@ -1,7 +1,7 @@
 #include "engine/anim/TweenSystem.h"
 
 #include "engine/anim/Tween.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 

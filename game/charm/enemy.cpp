@@ -4,7 +4,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/Prefab.h"
 #include "engine/physics/Collider2D.h"
@@ -256,6 +256,21 @@ void enemy::Update() {
 
 void enemy::SetCarrierAnimator(bool on) { SetAnimator(Carrier(), on); }
 
+// A flirt that ends without a win lets the carrier go: a walker walks on at the released speed,
+// moving again; a teacher who carries the target stops walking.
+void enemy::ReleaseCarrier() {
+    engine::GameObject* carrier = Carrier();
+    if (CarriedByTeacher()) {
+        if (auto* t = carrier->GetComponent<thaygiao>()) t->kt_dichuyen = false;
+    } else if (carrier) {
+        if (auto* w = carrier->GetComponent<dichuyen>()) {
+            w->kt_dichuyen = true;
+            w->Speed = kReleasedSpeed;
+        }
+        SetAnimator(carrier, true);
+    }
+}
+
 void enemy::die() {
     if (aaa) return;
     dich1 = nullptr;
@@ -346,16 +361,7 @@ void enemy::thua() {
     Play(SoundOf(nhacthua));
     PauseBeamSound();
 
-    engine::GameObject* carrier = Carrier();
-    if (CarriedByTeacher()) {
-        if (auto* t = carrier->GetComponent<thaygiao>()) t->kt_dichuyen = false;
-    } else if (carrier) {
-        if (auto* w = carrier->GetComponent<dichuyen>()) {
-            w->kt_dichuyen = true;
-            w->Speed = kReleasedSpeed;
-        }
-        SetAnimator(carrier, true);
-    }
+    ReleaseCarrier();
 
     Show("set/set_hong", false);
     Show("set/set_vang", false);
@@ -386,19 +392,8 @@ void enemy::StopFlirt() {
     ResetMeter();
     Show("set/quyenru", false);
 
-    if (!CarriedByTeacher()) SetCarrierAnimator(true);
-
     PauseBeamSound();
-
-    engine::GameObject* carrier = Carrier();
-    if (CarriedByTeacher()) {
-        if (auto* t = carrier->GetComponent<thaygiao>()) t->kt_dichuyen = false;
-    } else if (carrier) {
-        if (auto* w = carrier->GetComponent<dichuyen>()) {
-            w->kt_dichuyen = true;
-            w->Speed = kReleasedSpeed;
-        }
-    }
+    ReleaseCarrier();
 
     kiemtra_thoigian_click = false;
     HidePlayerBeam();

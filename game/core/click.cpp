@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/core/len_xuong.h"

@@ -8,7 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/frame/Application.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/store/Prefs.h"

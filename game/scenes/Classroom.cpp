@@ -39,8 +39,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 // Character proportions, in world units (the camera shows 20 units of height).
-constexpr Vector2 kBodySize{1.8f, 4.0f};
-constexpr float kHeadTop = 2.0f;                      // the body's top above its origin
+constexpr float kHeadTop = kBodySize.y / 2;          // the body's top above its origin
 constexpr Vector3 kCharmSetAt{0, kHeadTop + 0.9f, 0}; // heart and meter above the head
 constexpr Vector3 kPopupAt{0, kHeadTop + 2.0f, 0};    // points above the meter
 // The charm zone sits a little nearer the camera than the body, so a press on a carrier lands on

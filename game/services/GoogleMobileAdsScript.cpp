@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Settings.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "engine/services/Ads.h"

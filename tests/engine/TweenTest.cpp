@@ -5,7 +5,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/anim/TweenSystem.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "engine/render/SpriteRenderer.h"

@@ -7,7 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/base/Settings.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/services/Ads.h"
 #include "engine/services/AdsBackend.h"

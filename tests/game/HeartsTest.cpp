@@ -23,7 +23,7 @@ protected:
     }
     // A pick-up dropped onto the character; it is collected at the next physics step.
     GameObject* PickUp(bool super) {
-        GameObject* p = game::BuildHeartPickup(nullptr, {0, 0.8f, 0}, super);
+        GameObject* p = game::BuildHeartPickup(nullptr, {0, game::kPickupHeight, 0}, super);
         Step();
         return p;
     }
