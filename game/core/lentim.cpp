@@ -74,6 +74,13 @@ void lentim::Start() {
 }
 
 void lentim::Update() {
+    Advance();
+    // Whatever this frame did, the icons show the hearts as they are now: a strike or a lost
+    // contest can take them below zero outside the drains, and then every icon goes.
+    DrawIcons();
+}
+
+void lentim::Advance() {
     if (count < 0 && isEndGame) {
         // Over for good: the end screen once, and nothing else from now on.
         if (!isShowingEndgame) {
@@ -112,7 +119,6 @@ void lentim::Update() {
     if (kiemtra_scale_traitim) DrainBy(kFlirtDrain * engine::Time::deltaTime);
     const bool clockPaused = TimePlay::instance && TimePlay::instance->isPause;
     if (GameMenu::modeEndLess && !clockPaused) DrainBy(kEndlessDrain * engine::Time::deltaTime);
-    DrawIcons();
 }
 
 void lentim::DrainBy(float amount) {
