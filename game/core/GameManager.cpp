@@ -65,6 +65,8 @@ void GameManager::ResetForNextGame() {
     if (TimePlay::instance) TimePlay::instance->isPause = false;
     lentim::time_scale_traitim = 1;
     lentim::kiemtra_scale_traitim = false;
+    // A boost period left running would make every contest tap of the next game a boost tap.
+    lentim::kt_lenthan = false;
     click::canMove = true;
     click::Speed = 0;
     click::nv_chet = false;

@@ -429,7 +429,7 @@ TEST_F(ControllerSceneTest, ReplayAndHomePutTheGameStateBackAndOpenTheMenu) {
         EXPECT_EQ(lentim::time_scale_traitim, 1);
         EXPECT_FALSE(lentim::kiemtra_scale_traitim);
         EXPECT_FALSE(lentim::instance->isHit);
-        EXPECT_TRUE(lentim::kt_lenthan) << "not in the reset";
+        EXPECT_FALSE(lentim::kt_lenthan) << "a boost period never reaches the next game";
         EXPECT_TRUE(game::click::canMove);
         EXPECT_EQ(game::click::Speed, 0);
         EXPECT_FALSE(game::click::nv_chet);
