@@ -127,6 +127,30 @@ TEST_F(ContinueCountdownTest, TheButtonsStartTheNextOfferFromZero) {
     EXPECT_EQ(code->progress(), 0.f);
 }
 
+TEST_F(ContinueCountdownTest, TheNextOfferShowsItsNoThanksAfterTheSameDelay) {
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "the first offer was watched" : "the first offer was declined");
+        board->SetActive(true);
+        for (int i = 0; i < 400 && !noThanks->activeSelf(); ++i) Step();
+        ASSERT_TRUE(noThanks->activeSelf());
+        if (watched) code->buttonCOntinue();
+        else code->buttoNotks();
+
+        // The next offer in the same game.
+        board->SetActive(true);
+        Step();
+        EXPECT_FALSE(noThanks->activeSelf()) << "not at once";
+        EXPECT_LT(image->fillAmount, 0.01f) << "the countdown starts full again";
+        int frames = 1;
+        while (!noThanks->activeSelf() && frames < 2000) {
+            Step();
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 300, 2);
+        code->buttoNotks();
+    }
+}
+
 // ---- the pause and replay buttons, told apart by name ----
 
 class ButtonNamesTest : public testsupport::EngineTest {
