@@ -234,6 +234,8 @@ void lentim::chamtre() {
     click::canMove = true;
     isHit = false;
     click::nv_chet = false;
+    // Gets up, as after a lost contest; without it the character lay on until the next press.
+    if (anim) anim->Play("dungday");
     engine::Debug::Log("dungday");
 }
 
@@ -285,6 +287,8 @@ void lentim::ShowTextHeart() {
 }
 
 void lentim::OnWatchVideoSuccess() {
+    // Knocked down by a strike or a lost contest that took the last heart: no stand-up was due.
+    const bool wasDown = click::nv_chet || isHit || enemy::nvLose;
     isShownContinue = false;
     isEndGame = false;
     isShowingEndgame = false;
@@ -303,6 +307,7 @@ void lentim::OnWatchVideoSuccess() {
     enemy::xxx = false;
     enemy::nvLose = false;
     SetCollider(true);
+    if (wasDown && anim) anim->Play("dungday");
 }
 
 void lentim::OnWatchVideoFail() {

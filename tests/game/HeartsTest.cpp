@@ -208,6 +208,31 @@ TEST_F(HeartsTest, TheFemaleTeachersTouchCostsAHeartAndTheCharacterStandsUpTwoSe
     EXPECT_FALSE(game::click::nv_chet);
     EXPECT_TRUE(game::click::canMove);
     EXPECT_TRUE(Logged("dungday"));
+    EXPECT_EQ(BodyState(), "dungday") << "the character gets up";
+}
+
+TEST_F(HeartsTest, AGrantedContinueStandsUpACharacterThatWasDown) {
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+        const char* body;
+    } cases[] = {
+        {"the clock out with the character on its feet", [this] { clock->time = 0.001f; }, "dungyen"},
+        {"the last heart lost in a contest", [this] { Target(Student("hocsinh_thua", 4))->thua(); }, "dungday"},
+        // Last: she stays on the character.
+        {"the last heart lost to the female teacher", [this] { FemaleTeacherOnTheCharacter(); }, "dungday"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        game::lentim::count = 0;
+        nv->GetComponent<engine::Animator>()->Play("dungyen");
+        c.end();
+        // Granted as soon as it is made: without a controller a waiting offer would be declined.
+        for (int i = 0; i < 3 && !hearts->isShownContinue; ++i) Step();
+        ASSERT_TRUE(hearts->isShownContinue);
+        hearts->OnWatchVideoSuccess();
+        EXPECT_EQ(BodyState(), c.body);
+    }
 }
 
 TEST_F(HeartsTest, TheTouchIsIgnoredWhileTheContinueOfferIsOut) {
