@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/charm/CharmMarker.h"
 #include "game/charm/enemy.h"
 #include "game/charm/tia_set.h"
 #include "game/charm/time_click.h"
@@ -16,7 +17,6 @@
 #include "game/classroom/dichuyen.h"
 #include "game/classroom/lendiem.h"
 #include "game/classroom/thaygiao.h"
-#include "game/core/lentim.h"
 #include "game/scenes/Art.h"
 #include "game/scenes/Puppet.h"
 #include "game/scenes/SceneKit.h"
@@ -105,24 +105,6 @@ private:
         return bar ? bar->localScale.x : 0;
     }
     float last_ = 0;
-};
-
-// The heart bubble over a carrier that can be charmed now: gone while a flirt runs on it, while
-// presses are refused (a contest elsewhere, the character down) and once the carrier is won.
-class CharmMarker : public engine::Behaviour {
-public:
-    engine::Ref<enemy> target;
-    void LateUpdate() override {
-        auto* r = GetComponent<engine::SpriteRenderer>();
-        if (!r) return;
-        bool shown = target && !target->spent() && !enemy::xxx && !enemy::nvLose && !lentim::kiemtra_scale_traitim;
-        if (shown) {
-            engine::Transform* heart = target->transform().Find("set/tim");
-            engine::Transform* meter = target->transform().Find("set/quyenru");
-            shown = !(heart && heart->gameObject().activeSelf()) && !(meter && meter->gameObject().activeSelf());
-        }
-        if (r->enabled() != shown) r->SetEnabled(shown);
-    }
 };
 
 // Won: sparkles burst where the carrier's heart appears.
