@@ -10,7 +10,8 @@ namespace game {
 void CharmMarker::LateUpdate() {
     auto* r = GetComponent<engine::SpriteRenderer>();
     if (!r) return;
-    bool shown = target && !target->spent() && !enemy::xxx && !enemy::nvLose && !lentim::kiemtra_scale_traitim;
+    // Over a target that would take a press now and is still to be won, while no flirt goes on.
+    bool shown = target && target->TakesPress() && !target->spent() && !lentim::kiemtra_scale_traitim;
     if (shown) {
         engine::Transform* heart = target->transform().Find("set/tim");
         engine::Transform* meter = target->transform().Find("set/quyenru");

@@ -113,9 +113,10 @@ void enemy::Start() {
     for (engine::GameObject* g : engine::GameObject::FindGameObjectsWithTag(kRivalTag)) listGirls.emplace_back(g);
 }
 
+bool enemy::TakesPress() const { return !xxx && !nvLose && !Struck() && !click::auto_; }
+
 void enemy::OnMouseDown() {
-    const bool accepted = !xxx && !nvLose && !Struck() && !click::auto_;
-    if (accepted) {
+    if (TakesPress()) {
         lentim::kiemtra_scale_traitim = true;
         engine::GameObject* carrier = Carrier();
         if (CarriedByTeacher()) {
