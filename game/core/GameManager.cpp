@@ -125,10 +125,18 @@ void GameManager::ShowContinue() {
     if (lentim::instance) lentim::instance->OnWatchVideoFail();
 }
 
-void GameManager::OnWatchVideo() {
-    SetShown(continueBoard, false);
+void GameManager::StopPending() {
     // Answering the offer drops what was pending on the controller (hint hides, a super-heart end).
     StopAllRoutines();
+    // A hint whose hide was among them goes now rather than stay for the rest of the game; its
+    // stored key stays unwritten, so it shows again in a later game.
+    SetShown(txtHeart, false);
+    for (const auto& hint : lstTxtFloor) SetShown(hint, false);
+}
+
+void GameManager::OnWatchVideo() {
+    SetShown(continueBoard, false);
+    StopPending();
     // The video may outlive this scene; its answer then has nobody to tell.
     engine::Ref<GameManager> self(this);
     CallBackCtr::ShowReward(
@@ -142,7 +150,7 @@ void GameManager::OnWatchVideo() {
 
 void GameManager::OnNoThank() {
     SetShown(continueBoard, false);
-    StopAllRoutines();
+    StopPending();
     if (lentim::instance) lentim::instance->OnWatchVideoFail();
 }
 

@@ -58,6 +58,8 @@ public:
     void EnterName();
 
 private:
+    // Stops the controller's routines and delayed actions, and hides the hints they would have hidden.
+    void StopPending();
     // The Game state fields a new game must not inherit from this one.
     static void ResetForNextGame();
     static void ShowInterIfReady();

@@ -360,14 +360,30 @@ TEST_F(ControllerSceneTest, AVideoClosedEarlyDeclines) {
     EXPECT_TRUE(OnCamera("cheman")->activeSelf());
 }
 
-TEST_F(ControllerSceneTest, ANoThanksLeavesAShowingHintAndItsKeyUnwritten) {
+TEST_F(ControllerSceneTest, ANoThanksHidesAShowingHintAndLeavesItsKeyUnwritten) {
     lentim::instance->ShowTextHeart();
     ASSERT_TRUE(gm->txtHeart->activeSelf());
     RunOutOfHearts();
     gm->OnNoThank();
     RunFor(6);
-    EXPECT_TRUE(gm->txtHeart->activeSelf());
-    EXPECT_FALSE(engine::Prefs::HasKey("txtHeart"));
+    EXPECT_FALSE(gm->txtHeart->activeSelf()) << "a shown hint always hides";
+    EXPECT_FALSE(engine::Prefs::HasKey("txtHeart")) << "so it shows again in a later game";
+}
+
+TEST_F(ControllerSceneTest, AFloorHintShowingWhenTheOfferIsAnsweredStillHides) {
+    // The first floor hint comes once the hearts hint has been seen.
+    engine::Prefs::SetInt("txtHeart", 1);
+    GameObject* hint = gm->lstTxtFloor.at(0).get();
+    for (int i = 0; i < 600 && !hint->activeSelf(); ++i) Step();
+    ASSERT_TRUE(hint->activeSelf());
+    // A watched video gives the game back while the hint is up.
+    RunOutOfHearts();
+    Click(game::kWatchButton);
+    ASSERT_TRUE(engine::HouseAds::Answer("reward"));
+    for (int i = 0; i < 10 && lentim::instance->isShownContinue; ++i) Step();
+    ASSERT_FALSE(lentim::instance->isShownContinue);
+    RunFor(game::TimePlay::kFloorHintSeconds + 1);
+    EXPECT_FALSE(hint->activeSelf()) << "not for the rest of the game";
 }
 
 TEST_F(ControllerSceneTest, PauseStopsOnlyTheClockAndSteering) {
