@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
+#include "engine/frame/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"
@@ -386,29 +388,120 @@ TEST_F(ControllerSceneTest, AFloorHintShowingWhenTheOfferIsAnsweredStillHides) {
     EXPECT_FALSE(hint->activeSelf()) << "not for the rest of the game";
 }
 
-TEST_F(ControllerSceneTest, PauseStopsOnlyTheClockAndSteering) {
-    // A walker on this floor, and where it is.
-    GameObject* walker = nullptr;
-    for (GameObject* g : engine::GameObject::FindGameObjectsWithTag("girls")) walker = g;
-    ASSERT_NE(walker, nullptr);
+// Everything of the game a pause must hold: the Game state, where the people are, the scaled clock.
+struct Frozen {
+    nlohmann::ordered_json state;
+    std::vector<engine::Vector3> people;
+    double time;
+    bool operator==(const Frozen&) const = default;
+};
+void PrintTo(const Frozen& f, std::ostream* os) {
+    *os << f.state.dump() << " at " << f.time << ", people";
+    for (const auto& p : f.people) *os << " (" << p.x << ", " << p.y << ")";
+}
+Frozen Now() {
+    Frozen f{game::GameStateSnapshot(), {}, engine::Time::timeAsDouble};
+    for (const char* tag : {"girls", "Player"})
+        for (GameObject* g : engine::GameObject::FindGameObjectsWithTag(tag)) f.people.push_back(g->transform().position());
+    return f;
+}
+
+TEST_F(ControllerSceneTest, PauseHoldsTheWholeGameAndResumeGivesItBackAsItWas) {
+    // A game about to be lost: the last heart drains under a flirt, and the hearts hint is up
+    // with its hide pending.
+    lentim::count = 0;
+    lentim::time_scale_traitim = 0.3f;
+    lentim::kiemtra_scale_traitim = true;
+    lentim::instance->ShowTextHeart();
     Tap(OnCamera(game::kPauseButton));
     ASSERT_TRUE(OnCamera("Dialog_Pause")->activeSelf());
     EXPECT_TRUE(game::TimePlay::instance->isPause);
     EXPECT_FALSE(game::click::canMove);
-    const float clock = game::TimePlay::instance->time;
-    const float x = walker->transform().position().x;
-    RunFor(1);
-    EXPECT_EQ(game::TimePlay::instance->time, clock);
-    EXPECT_NE(walker->transform().position().x, x) << "the walkers go on";
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    const Frozen paused = Now();
 
-    // Resume frees steering even when something else had blocked it.
-    game::click::canMove = false;
-    Tap(OnCamera("Dialog_Pause/btnResume"));
+    Step(600);  // ten seconds of real time
+    EXPECT_EQ(Now(), paused) << "nothing moves, drains or fires";
+    EXPECT_FALSE(gm->continueBoard->activeSelf()) << "the hearts cannot run out under the dialog";
+    EXPECT_TRUE(gm->txtHeart->activeSelf());
+    // The UI runs on: the pause button's press pop has played out.
+    EXPECT_EQ(OnCamera(game::kPauseButton)->transform().localScale, engine::Vector3(1, 1, 1));
+
+    // Resume: the frame of the press gives back the scale it found and the state as it was.
+    GameObject* resume = OnCamera("Dialog_Pause/btnResume");
+    const engine::Vector2 c = resume->GetComponent<engine::Collider2D>()->worldCenter();
+    const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint({c.x, c.y, 0});
+    engine::Input::Queue({engine::InputEvent::Kind::PointerDown, {at.x, at.y}});
+    Step();
     EXPECT_FALSE(OnCamera("Dialog_Pause")->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    Frozen resumed = Now();
+    // Resume frees steering and the clock, as the flags say.
     EXPECT_FALSE(game::TimePlay::instance->isPause);
     EXPECT_TRUE(game::click::canMove);
-    RunFor(0.5);
-    EXPECT_LT(game::TimePlay::instance->time, clock);
+    resumed.state["TimePlay.instance.isPause"] = true;
+    resumed.state["click.canMove"] = false;
+    EXPECT_EQ(resumed, paused);
+    engine::Input::Queue({engine::InputEvent::Kind::PointerUp, {at.x, at.y}});
+    Step();
+
+    // And the game goes on from there: the drained heart runs out and the offer comes.
+    RunFor(1.6);
+    EXPECT_TRUE(gm->continueBoard->activeSelf());
+}
+
+TEST_F(ControllerSceneTest, AHoldThatBeganOnAControlNeverSteers) {
+    GameObject* player = engine::GameObject::FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    // How far the character walks in half a second of holding at `at`.
+    const auto walked = [&](engine::Vector2 at) {
+        const float x = player->transform().position().x;
+        engine::Input::Queue({engine::InputEvent::Kind::PointerDown, at});
+        Step(30);
+        const float moved = player->transform().position().x - x;
+        engine::Input::Queue({engine::InputEvent::Kind::PointerUp, at});
+        Step();
+        return moved;
+    };
+    const auto onCamera = [](GameObject* go) {
+        const engine::Vector2 c = go->GetComponent<engine::Collider2D>()->worldCenter();
+        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint({c.x, c.y, 0});
+        return engine::Vector2{s.x, s.y};
+    };
+    // On the wall above the corridor, where nothing takes presses.
+    const engine::Vector3 ahead = player->transform().position() + engine::Vector3{6, 4, 0};
+    const engine::Vector3 corridor = engine::Camera::main()->WorldToScreenPoint(ahead);
+    ASSERT_GT(walked({corridor.x, corridor.y}), 1) << "a hold in the corridor walks";
+
+    const auto sound = engine::UI::FindElement("btnSound");
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_EQ(walked(*sound), 0) << "the sound button";
+    game::TimePlay::instance->time = game::TimePlay::kExtraTimeWindow - 1;  // the video button shows
+    Step();
+    ASSERT_TRUE(OnCamera("btnVideo")->activeSelf());
+    EXPECT_EQ(walked(onCamera(OnCamera("btnVideo"))), 0) << "the video button";
+    ASSERT_TRUE(engine::HouseAds::Answer("close"));  // the video it opened
+    Step();
+    RunOutOfHearts();
+    const auto watch = engine::UI::FindElement(game::kWatchButton);
+    ASSERT_TRUE(watch.has_value());
+    EXPECT_EQ(walked(*watch), 0) << "the continue board's button";
+}
+
+TEST_F(ControllerSceneTest, LeavingFromThePauseDialogGivesTheMenuRunningTime) {
+    for (const char* button : {"Dialog_Pause/btnReplay", "Dialog_Pause/btnHome"}) {
+        SCOPED_TRACE(button);
+        if (engine::SceneManager::GetActiveScene().buildIndex != 1) {
+            engine::SceneManager::LoadScene(1);
+            Step(2);
+        }
+        Tap(OnCamera(game::kPauseButton));
+        ASSERT_EQ(engine::Time::timeScale, 0);
+        Tap(OnCamera(button));
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 0);
+        EXPECT_EQ(engine::Time::timeScale, 1);
+        EXPECT_FALSE(game::TimePlay::instance && game::TimePlay::instance->isPause);
+    }
 }
 
 TEST_F(ControllerSceneTest, EscapePausesAndResumes) {
@@ -422,10 +515,19 @@ TEST_F(ControllerSceneTest, EscapePausesAndResumes) {
     key(engine::InputEvent::Kind::KeyUp);
     EXPECT_TRUE(gm->Dialog_Pause->activeSelf());
     EXPECT_TRUE(game::TimePlay::instance->isPause);
+    EXPECT_EQ(engine::Time::timeScale, 0);
     key(engine::InputEvent::Kind::KeyDown);
     key(engine::InputEvent::Kind::KeyUp);
     EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
     EXPECT_FALSE(game::TimePlay::instance->isPause);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+
+    // Not over an extra-time video, which has frozen the game already and gives it back itself.
+    engine::Time::timeScale = 0;
+    key(engine::InputEvent::Kind::KeyDown);
+    key(engine::InputEvent::Kind::KeyUp);
+    EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
+    engine::Time::timeScale = 1;
 }
 
 TEST_F(ControllerSceneTest, ReplayAndHomePutTheGameStateBackAndOpenTheMenu) {
