@@ -324,6 +324,32 @@ TEST_F(NoVideoSceneTest, WithoutAVideoTheEndScreenFollowsInTheNextFrame) {
     EXPECT_TRUE(OnCamera("cheman")->activeSelf());
 }
 
+TEST_F(NoVideoSceneTest, NothingUnderTheEndScreenTakesPressesSoReplayStaysReachable) {
+    game::load_diem::tongdiem = 1200;
+    lentim::count = -1;
+    Step(3);
+    ASSERT_TRUE(lentim::instance->isShowingEndgame);
+    ASSERT_TRUE(gm->enternameBoard->activeSelf());
+    // The pause button still shows under the boards; a press there opens nothing.
+    Tap(OnCamera(game::kPauseButton));
+    EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    Click(game::kNameConfirmButton);
+    Tap(OnCamera(game::kPauseButton));
+    EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
+    Tap(OnCamera("cheman/replay"));
+    EXPECT_TRUE(Logged("replay"));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 0);
+}
+
+TEST_F(ControllerSceneTest, TheContinueBoardCoversThePauseButton) {
+    RunOutOfHearts();
+    ASSERT_TRUE(gm->continueBoard->activeSelf());
+    Tap(OnCamera(game::kPauseButton));
+    EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale, 1) << "the offer's countdown and its video are not held";
+}
+
 TEST_F(ControllerSceneTest, AnUnansweredOfferDeclinesAfterTheCountdown) {
     RunOutOfHearts();
     ASSERT_TRUE(gm->continueBoard->activeSelf());
