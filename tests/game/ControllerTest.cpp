@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/TweenSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -512,6 +513,38 @@ TEST_F(ControllerSceneTest, AHoldThatBeganOnAControlNeverSteers) {
     const auto watch = engine::UI::FindElement(game::kWatchButton);
     ASSERT_TRUE(watch.has_value());
     EXPECT_EQ(walked(*watch), 0) << "the continue board's button";
+}
+
+TEST_F(ControllerSceneTest, PausedAtACorridorEndTheCharacterCannotBeSteered) {
+    GameObject* player = engine::GameObject::FindWithTag("Player");
+    player->transform().SetPosition({76, player->transform().position().y, 0});
+    Step();
+    const float y = player->transform().position().y + 4;  // on the wall, where nothing takes presses
+    const auto screen = [y](float x) {
+        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint({x, y, 0});
+        return engine::Vector2{s.x, s.y};
+    };
+    // Held far back into the corridor, and Esc in the same frame.
+    engine::Input::Queue({engine::InputEvent::Kind::PointerDown, screen(60)});
+    engine::InputEvent esc{engine::InputEvent::Kind::KeyDown};
+    esc.key = engine::KeyCode::Escape;
+    engine::Input::Queue(esc);
+    Step();
+    esc.kind = engine::InputEvent::Kind::KeyUp;
+    engine::Input::Queue(esc);
+    Step();
+    ASSERT_TRUE(gm->Dialog_Pause->activeSelf());
+    ASSERT_GE(player->transform().position().x, 75) << "still at the corridor end";
+    auto* body = player->transform().Find("nv")->gameObject().GetComponent<engine::Animator>();
+    const std::string pose = body->currentState();
+    // The held pointer comes near: steered, the body would slow to a walk.
+    engine::Input::Queue({engine::InputEvent::Kind::PointerMove, screen(72)});
+    Step(30);
+    EXPECT_FALSE(game::click::canMove) << "the corridor-end guard does not undo the pause";
+    EXPECT_EQ(body->currentState(), pose);
+    EXPECT_EQ(game::click::Speed, 0);
+    engine::Input::Queue({engine::InputEvent::Kind::PointerUp, screen(72)});
+    Step();
 }
 
 TEST_F(ControllerSceneTest, LeavingFromThePauseDialogGivesTheMenuRunningTime) {
