@@ -64,11 +64,13 @@ public:
     // Saves the typed name, uploads the game's score and shows the leaderboard.
     void EnterName();
 
+    // The Game state fields a new game must not inherit from this one; the tutorial's way home
+    // puts back the same.
+    static void ResetForNextGame();
+
 private:
     // Stops the controller's routines and delayed actions, and hides the hints they would have hidden.
     void StopPending();
-    // The Game state fields a new game must not inherit from this one.
-    static void ResetForNextGame();
     static void ShowInterIfReady();
     static void DestroyCarriedMusic();
 };
