@@ -1,6 +1,6 @@
 #include "game/tutorial/TutorialManager.h"
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/World.h"
