@@ -19,6 +19,7 @@
 #include "game/core/click.h"
 #include "game/core/lentim.h"
 #include "game/core/load_diem.h"
+#include "game/ui/ControlPress.h"
 
 namespace game {
 
@@ -113,9 +114,10 @@ void enemy::Start() {
     for (engine::GameObject* g : engine::GameObject::FindGameObjectsWithTag(kRivalTag)) listGirls.emplace_back(g);
 }
 
+bool enemy::TakesPress() const { return !xxx && !nvLose && !Struck() && !click::auto_; }
+
 void enemy::OnMouseDown() {
-    const bool accepted = !xxx && !nvLose && !Struck() && !click::auto_;
-    if (accepted) {
+    if (TakesPress()) {
         lentim::kiemtra_scale_traitim = true;
         engine::GameObject* carrier = Carrier();
         if (CarriedByTeacher()) {
@@ -223,8 +225,10 @@ void enemy::Update() {
         transform().localScale = {-1, 1, 1};
     }
 
-    // Every target hands the tap to its own meter; only the contested one's bar is showing.
-    if (lentim::kiemtra_scale_traitim && engine::Input::GetMouseButtonDown(0) && xxx && !Struck() && !nvLose) {
+    // Every target hands the tap to its own meter; only the contested one's bar is showing. A
+    // press on a control (the pause button, the pause dialog, the sound button) is no tap.
+    if (lentim::kiemtra_scale_traitim && engine::Input::GetMouseButtonDown(0) && xxx && !Struck() && !nvLose &&
+        !PressOnControl()) {
         if (time_click* meter = Meter()) {
             if (lentim::kt_lenthan) meter->run3();
             else meter->run2();

@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/charm/CharmMarker.h"
 #include "game/charm/ContestTapSound.h"
 #include "game/charm/HeartFillLevel.h"
 #include "game/charm/WinSparkle.h"
@@ -21,7 +22,6 @@
 #include "game/classroom/lendiem.h"
 #include "engine/render/TextRenderer.h"
 #include "game/classroom/thaygiao.h"
-#include "game/core/lentim.h"
 #include "game/art/Art.h"
 #include "game/art/ArtMotion.h"
 #include "game/art/Puppet.h"
@@ -62,24 +62,6 @@ using kit::Child;
 using kit::Paint;
 
 using kit::Box;
-
-// The heart bubble over a carrier that can be charmed now: gone while a flirt runs on it, while
-// presses are refused (a contest elsewhere, the character down) and once the carrier is won.
-class CharmMarker : public engine::Behaviour {
-public:
-    engine::Ref<enemy> target;
-    void LateUpdate() override {
-        auto* r = GetComponent<engine::SpriteRenderer>();
-        if (!r) return;
-        bool shown = target && !target->spent() && !enemy::xxx && !enemy::nvLose && !lentim::kiemtra_scale_traitim;
-        if (shown) {
-            engine::Transform* heart = target->transform().Find("set/tim");
-            engine::Transform* meter = target->transform().Find("set/quyenru");
-            shown = !(heart && heart->gameObject().activeSelf()) && !(meter && meter->gameObject().activeSelf());
-        }
-        if (r->enabled() != shown) r->SetEnabled(shown);
-    }
-};
 
 engine::Animator* Animate(GameObject* go, std::initializer_list<const char*> loops) {
     auto* anim = go->AddComponent<engine::Animator>();

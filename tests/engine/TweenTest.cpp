@@ -51,6 +51,24 @@ TEST_F(TweenTest, ValueFollowsScaledTime) {
     }
 }
 
+TEST_F(TweenTest, AnUnscaledTweenRunsOnRealTimeAtAnyScale) {
+    for (const float scale : {1.f, 0.5f, 0.f}) {
+        Tween::Clear();
+        Time::timeScale = scale;
+        float value = -1, scaled = -1;
+        TweenHandle h = Tween::Value(0, 10, 1, [&](float v) { value = v; }, nullptr, Ease::Linear);
+        Tween::SetUnscaled(h);
+        Tween::Value(0, 10, 1, [&](float v) { scaled = v; }, nullptr, Ease::Linear);
+        Step(30);
+        EXPECT_NEAR(value, 5, 1e-3) << "time scale " << scale;
+        EXPECT_NEAR(scaled, scale == 0 ? -1 : 5 * scale, 1e-3) << "the other one keeps to scaled time";
+        Step(31);
+        EXPECT_FALSE(Tween::IsRunning(h));
+        EXPECT_EQ(value, 10);
+    }
+    Time::timeScale = 1;
+}
+
 TEST_F(TweenTest, HalfSpeedTakesTwiceAsLong) {
     Time::timeScale = 0.5f;
     bool done = false;
