@@ -38,6 +38,10 @@ void ConfigureServices(engine::Platform& platform) {
     ads.seed = static_cast<uint32_t>(Settings::GetNumber("ads.seed", ads.seed));
     engine::HouseAds::SetConfig(ads);
 
+    ConfigureDatabase();
+}
+
+void ConfigureDatabase() {
     engine::DatabaseConfig db;
     db.backend = Settings::Get("database.backend", Settings::Has("database.url") ? "rest" : "embedded");
     db.url = Settings::Get("database.url", "");
