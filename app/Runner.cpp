@@ -17,6 +17,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Settings.h"
 #include "engine/services/Database.h"
+#include "engine/services/Share.h"
 #include "engine/frame/Application.h"
 #include "engine/frame/Frame.h"
 #include "engine/frame/Time.h"
@@ -135,6 +136,8 @@ int Run(const Options& o) {
     engine::InstallUI();
 
     ConfigureServices(*platform);
+    // A run with its own data directory keeps shared pictures there too, out of the user's folder.
+    if (!o.dataDir.empty()) engine::Share::SetPicturesDirectory(engine::Directories::Data() / "Pictures");
     game::RegisterScenes();
     game::StartServices();
     LoadFirstScene(o.scene);

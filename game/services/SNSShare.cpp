@@ -11,6 +11,10 @@
 #include "engine/render/Capture.h"
 #include "engine/services/Share.h"
 #include "engine/store/Directories.h"
+#include "engine/frame/Time.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UI.h"
+#include <algorithm>
 
 namespace game {
 
@@ -63,7 +67,40 @@ engine::Routine SNSShare::TakeSSAndShare(std::string txt) {
     std::vector<std::uint8_t>().swap(image);
 
     // Without a fresh picture the text still goes out; an older file would show the wrong game.
-    engine::Share::Open(kPhotoSubject, txt, saved ? path.string() : std::string());
+    if (!saved) {
+        engine::Share::Open(kPhotoSubject, txt);
+        co_return;
+    }
+    engine::Ref<SNSShare> self(this);
+    engine::Share::Open(kPhotoSubject, txt, path.string(), [self](const engine::ShareResult& result) {
+        if (!self) return;
+        if (!result.saved.empty()) {
+            self->ShowNote("Picture saved to " + result.saved.string() + (result.onClipboard ? " and copied" : ""));
+        } else if (result.onClipboard) {
+            self->ShowNote("Picture copied to the clipboard");
+        } else {
+            self->ShowNote("The picture could not be saved: " + result.message);
+        }
+    });
+}
+
+void SNSShare::ShowNote(std::string text) {
+    note_ = std::move(text);
+    noteUntil_ = engine::Time::realtimeSinceStartup + kNoteSeconds;
+}
+
+void SNSShare::OnGUI() {
+    if (note_.empty()) return;
+    if (engine::Time::realtimeSinceStartup >= noteUntil_) {
+        note_.clear();
+        return;
+    }
+    const float w = static_cast<float>(engine::Screen::width);
+    const float h = static_cast<float>(engine::Screen::height);
+    const float lineHeight = std::max(18.f, h * 0.035f);
+    const engine::Rect band{0, h - lineHeight * 2.2f, w, lineHeight * 1.6f};
+    engine::GUI::Box(band, engine::Color(0, 0, 0, 0.6f));
+    engine::GUI::Label(band, note_, static_cast<int>(lineHeight), engine::Color::White(), engine::TextAnchor::MiddleCenter);
 }
 
 }  // namespace game
