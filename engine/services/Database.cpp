@@ -141,8 +141,8 @@ void DatabaseReference::GetValueAsync(DatabaseCompletion done) const {
 void DatabaseReference::SetRawJsonValueAsync(const std::string& json, DatabaseCompletion done) const {
     std::optional<std::string> path = json_tree::NormalizePath(path_);
     if (!path) return Fail(done, "cannot write " + Quoted(path_) + ": not a valid path");
-    nlohmann::json value = nlohmann::json::parse(json, nullptr, false);
-    if (value.is_discarded()) return Fail(done, "cannot write " + Quoted(path_) + ": the value is not valid JSON");
+    nlohmann::json value = json_tree::Parse(json);
+    if (value.is_discarded()) return Fail(done, "cannot write " + Quoted(path_) + ": the value is not valid JSON, or nests deeper than " + std::to_string(json_tree::kMaxNesting) + " levels");
     if (std::string key = json_tree::FindInvalidKey(value); !key.empty())
         return Fail(done, "cannot write " + Quoted(path_) + ": the value has an invalid key " + Quoted(key));
     std::shared_ptr<DatabaseBackend> backend = Current();
@@ -160,9 +160,10 @@ void DatabaseReference::UpdateChildrenAsync(const std::vector<std::pair<std::str
         std::optional<std::string> child = json_tree::NormalizePath(name);
         if (!child || child->empty())
             return Fail(done, "cannot update " + Quoted(path_) + ": " + Quoted(name) + " is not a valid child path");
-        nlohmann::json value = nlohmann::json::parse(json, nullptr, false);
+        nlohmann::json value = json_tree::Parse(json);
         if (value.is_discarded())
-            return Fail(done, "cannot update " + Quoted(path_) + ": the value of " + Quoted(name) + " is not valid JSON");
+            return Fail(done, "cannot update " + Quoted(path_) + ": the value of " + Quoted(name) +
+                                  " is not valid JSON, or nests deeper than " + std::to_string(json_tree::kMaxNesting) + " levels");
         if (std::string key = json_tree::FindInvalidKey(value); !key.empty())
             return Fail(done, "cannot update " + Quoted(path_) + ": the value has an invalid key " + Quoted(key));
         writes.push_back({*child, json_tree::Stored(value)});

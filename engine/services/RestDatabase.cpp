@@ -127,7 +127,7 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* us
 
 // The server's own words from an error reply: {"error": "..."} as hosted databases send, else the text.
 std::string ServerReason(const std::string& body) {
-    nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json reply = json_tree::Parse(body);
     std::string reason = reply.is_object() && reply.contains("error") && reply["error"].is_string()
                              ? reply["error"].get<std::string>()
                              : body;
@@ -530,8 +530,10 @@ private:
         }
         DatabaseResult result;
         if (!request.write()) {
-            nlohmann::json value = nlohmann::json::parse(body.text, nullptr, false);
-            if (value.is_discarded()) return Failed(request, "the response is not valid JSON");
+            nlohmann::json value = json_tree::Parse(body.text);
+            if (value.is_discarded())
+                return Failed(request, "the response is not valid JSON, or nests deeper than " +
+                                           std::to_string(json_tree::kMaxNesting) + " levels");
             result.snapshot = SnapshotAt(request.path, json_tree::Stored(value));
         }
         if (outage_.Succeed()) PostLog(LogType::Log, "Database: " + endpoint_.base() + " answers again");

@@ -30,7 +30,7 @@ std::chrono::milliseconds Backoff::Next(bool connectionWorked) {
 
 StreamValue::Result StreamValue::Apply(const ServerSentEvent& event) {
     if (event.type == "put" || event.type == "patch") {
-        nlohmann::json message = nlohmann::json::parse(event.data, nullptr, false);
+        nlohmann::json message = json_tree::Parse(event.data);
         const bool wellFormed = message.is_object() && message.contains("path") && message["path"].is_string() &&
                                 message.contains("data") && (event.type == "put" || message["data"].is_object()) &&
                                 json_tree::NormalizePath(message["path"].get<std::string>()).has_value();
@@ -52,7 +52,7 @@ StreamValue::Result StreamValue::Apply(const ServerSentEvent& event) {
         return {Outcome::Changed, {}};
     }
     if (event.type == "cancel") {
-        nlohmann::json said = nlohmann::json::parse(event.data, nullptr, false);
+        nlohmann::json said = json_tree::Parse(event.data);
         return {Outcome::Cancelled, said.is_string() ? said.get<std::string>() : std::string()};
     }
     if (event.type == "auth_revoked") return {Outcome::Revoked, {}};

@@ -71,7 +71,7 @@ private:
 
 // The body of a write as it travels: the caller's JSON, compact, with object members in the order
 // the caller wrote them, and without the nulls and empty containers a database drops.
-// `raw` must be valid JSON.
+// `raw` must be valid JSON that json_tree::Parse accepts (so its depth is bounded).
 std::string WireJson(const std::string& raw);
 // The body of a multi-child update: {"child":value,...} in the given order; a null child removes it.
 std::string WireUpdate(const std::vector<std::pair<std::string, std::string>>& children);

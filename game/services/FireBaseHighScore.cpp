@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/base/Random.h"
+#include "engine/services/JsonTree.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "engine/store/Prefs.h"
@@ -167,7 +168,8 @@ bool FireBaseHighScore::InsertShown(const HighScore& entry) {
 }
 
 bool FireBaseHighScore::UploadHighScore(int sc) {
-    const HighScore entry{highscore.username, sc};
+    // As it will be written, so it is recognised when the board is read back.
+    const HighScore entry{CapName(highscore.username), sc};
     if (!InsertShown(entry)) return false;
     // Kept in the store before anything is sent, so a quit, a crash or a failed write loses nothing.
     std::vector<Pending> outbox = Outbox();
@@ -247,7 +249,7 @@ void FireBaseHighScore::Flush(const std::string& path) {
 std::vector<FireBaseHighScore::Pending> FireBaseHighScore::Outbox() {
     std::vector<Pending> outbox;
     if (!engine::Prefs::HasKey(kOutboxKey)) return outbox;
-    nlohmann::json stored = nlohmann::json::parse(engine::Prefs::GetString(kOutboxKey), nullptr, false);
+    nlohmann::json stored = engine::json_tree::Parse(engine::Prefs::GetString(kOutboxKey));
     if (!stored.is_array()) {
         engine::Debug::Log(std::string(kOutboxKey) + " is not a list of entries; it starts empty");
         return outbox;

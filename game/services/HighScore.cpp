@@ -5,7 +5,9 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/base/Utf8.h"
 #include "engine/services/Database.h"
+#include "engine/services/JsonTree.h"
 
 namespace game {
 
@@ -36,9 +38,13 @@ std::optional<int> ScoreOf(const nlohmann::json& v) {
 
 nlohmann::ordered_json HighScore::ToJsonValue() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["username"] = username;
+    j["username"] = CapName(username);
     j["score"] = score;
     return j;
+}
+
+std::string CapName(const std::string& name) {
+    return engine::Utf8Prefix(engine::ValidUtf8(name), static_cast<std::size_t>(kNameLimit));
 }
 
 std::string HighScore::ToJson() const {
@@ -47,7 +53,7 @@ std::string HighScore::ToJson() const {
 }
 
 std::optional<HighScore> HighScore::Parse(const std::string& text) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json value = engine::json_tree::Parse(text);
     if (value.is_discarded()) return std::nullopt;
     return FromJson(value);
 }
@@ -55,7 +61,8 @@ std::optional<HighScore> HighScore::Parse(const std::string& text) {
 std::optional<HighScore> HighScore::FromJson(const nlohmann::json& value) {
     if (!value.is_object()) return std::nullopt;
     HighScore entry;
-    if (auto it = value.find("username"); it != value.end() && it->is_string()) entry.username = it->get<std::string>();
+    if (auto it = value.find("username"); it != value.end() && it->is_string())
+        entry.username = CapName(it->get<std::string>());
     if (auto it = value.find("score"); it != value.end())
         if (auto s = ScoreOf(*it)) entry.score = *s;
     return entry;
@@ -68,7 +75,7 @@ std::optional<HighScore> HighScore::FromBoardJson(const nlohmann::json& value) {
     if (name == value.end() || !name->is_string() || score == value.end()) return std::nullopt;
     std::optional<int> points = ScoreOf(*score);
     if (!points) return std::nullopt;
-    return HighScore{name->get<std::string>(), *points};
+    return HighScore{CapName(name->get<std::string>()), *points};
 }
 
 void OrderBoard(std::vector<HighScore>& board) {

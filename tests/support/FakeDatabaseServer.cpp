@@ -146,6 +146,8 @@ void FakeDatabaseServer::Get(const httplib::Request& req, httplib::Response& res
     if (path == "/answer.json") return res.set_content(R"({"name":"Ana","score":12})", "application/json");
     if (path == "/missing.json") return res.set_content("null", "application/json");
     if (path == "/malformed.json") return res.set_content(R"({"name": "Ana", )", "application/json");
+    // 50 KB of JSON nested 25,000 levels deep: what a bad writer can put on a shared board.
+    if (path == "/deep.json") return res.set_content(std::string(25000, '[') + std::string(25000, ']'), "application/json");
     if (path == "/fail.json") {
         res.status = 500;
         return res.set_content(R"({"error":"internal failure"})", "application/json");
