@@ -2,6 +2,9 @@
 // on stderr unless --verbose, while the log file keeps every line.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +58,24 @@ TEST(TerminalOutput, OnlyWarningsAndErrorsReachTheTerminalUnlessVerbose) {
         EXPECT_NE(log.find("showing banner"), std::string::npos) << "the log file keeps every line";
         EXPECT_EQ(result.errors.find("showing banner") != std::string::npos, c.infoOnTerminal) << result.errors;
     }
+}
+
+// SDL's dummy video driver, asked for by name, is a real window as far as the game knows, so the
+// sound device is opened as on a desktop; with ALSA and no sound card the driver prints its own
+// lines, which must not reach the terminal.
+TEST(TerminalOutput, NoAudioDeviceIsOneLine) {
+    TempDir dir;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    auto result = RunPendrakeApart({"--data-dir", dir.path().string(), "--frames", "30"});
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.errors.find("ALSA lib"), std::string::npos) << result.errors;
+    const bool noDevice = result.errors.find("no audio device, sound is off") != std::string::npos;
+    // One line without a sound card; with one the device opens and nothing is said at all.
+    const auto lines = std::count(result.errors.begin(), result.errors.end(), '\n');
+    EXPECT_EQ(lines, noDevice ? 1 : 0) << result.errors;
 }
 
 }  // namespace
