@@ -57,9 +57,11 @@ public:
     // Saves the typed name, uploads the game's score and shows the leaderboard.
     void EnterName();
 
-private:
-    // The Game state fields a new game must not inherit from this one.
+    // The Game state fields a new game must not inherit from this one; the tutorial's way home
+    // puts back the same.
     static void ResetForNextGame();
+
+private:
     static void ShowInterIfReady();
     static void DestroyCarriedMusic();
 };
