@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -11,10 +12,29 @@
 
 namespace engine {
 
+// An object's tag: a string whose every change is noted, so tag searches can keep their answers
+// until something they depend on changes.
+class Tag {
+public:
+    Tag(std::string value = "Untagged") : value_(std::move(value)) {}
+    Tag(const char* value) : value_(value) {}
+    Tag(const Tag& other) : value_(other.value_) {}
+    Tag& operator=(const Tag& other) { return *this = other.value_; }
+    Tag& operator=(std::string value);
+    Tag& operator=(const char* value) { return *this = std::string(value); }
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    bool operator==(std::string_view other) const { return value_ == other; }
+    friend std::ostream& operator<<(std::ostream& os, const Tag& t) { return os << t.value_; }
+
+private:
+    std::string value_;
+};
+
 class GameObject : public Object {
 public:
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag;
 
     // A new root object in the active scene, or a child of `parent`.
     static GameObject* Create(std::string name, Transform* parent = nullptr);

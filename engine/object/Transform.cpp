@@ -119,6 +119,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     float worldRot = rotation();
     Vector3 worldScale = lossyScale();
     bool wasRoot = parent_ == nullptr;
+    World::HierarchyChanged();
     DetachFromParent();
     if (wasRoot) World::RemoveRoot(owner_);
     parent_ = newParent;

@@ -41,6 +41,7 @@ int World::RootIndex(const GameObject& go) {
 }
 
 void World::AddRoot(GameObject& go) {
+    HierarchyChanged();
     for (auto& [s, list] : roots_)
         if (s == go.scene_) {
             list.push_back(&go);
@@ -50,6 +51,7 @@ void World::AddRoot(GameObject& go) {
 }
 
 void World::RemoveRoot(GameObject& go) {
+    HierarchyChanged();
     for (auto& [s, list] : roots_) std::erase(list, &go);
 }
 
@@ -60,7 +62,10 @@ void World::AddToFrame(Behaviour* b) {
         if (b->frameHooks_ & (1u << i)) hookLists_[i].push_back(b);
 }
 
-void World::Register(GameObject* go) { objects_.emplace(go, std::unique_ptr<GameObject>(go)); }
+void World::Register(GameObject* go) {
+    HierarchyChanged();
+    objects_.emplace(go, std::unique_ptr<GameObject>(go));
+}
 
 std::size_t World::ObjectCount() { return objects_.size(); }
 
@@ -146,6 +151,7 @@ void World::DestroyNow(GameObject& go) {
         o->MarkDestroyed();
     }
     dirty_ = true;
+    HierarchyChanged();
     if (go.transform_.parent_) go.transform_.DetachFromParent();
     else RemoveRoot(go);
     for (GameObject* o : subtree) {
@@ -239,6 +245,7 @@ void World::ReplaceActiveScene(int scene) {
     FlushDestroys();
     std::erase_if(roots_, [](auto& p) { return p.first != kDontDestroyScene && p.second.empty(); });
     activeScene_ = scene;
+    HierarchyChanged();
 }
 
 void World::Reset() {
@@ -261,6 +268,7 @@ void World::Reset() {
     pendingAwake_.clear();
     buildDepth_ = 0;
     activeScene_ = 0;
+    HierarchyChanged();
     Scheduler::Clear();
 }
 
