@@ -44,9 +44,13 @@ void GameObject::Attach(std::unique_ptr<Component> owned) {
     Component* c = owned.get();
     c->gameObject_ = this;
     components_.push_back(std::move(owned));
-    auto* b = dynamic_cast<Behaviour*>(c);
+    ForgetLookups();
+    auto* b = AsBehaviour(c);
     if (!b) return;
-    if (b->frameHooks_ & FrameHooks::Visibility) ++visibilityListeners_;
+    if (b->frameHooks_ & FrameHooks::Visibility) {
+        ++visibilityListeners_;
+        World::HierarchyChanged();  // the render step's list of watched renderers depends on it
+    }
     if (b->receivesFrameCalls_) World::AddToFrame(b);
     if (World::buildDepth_ > 0) {
         b->pendingBuild_ = true;

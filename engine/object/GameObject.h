@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <memory>
+#include <typeinfo>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -60,11 +62,22 @@ public:
         Attach(std::move(owned));
         return raw;
     }
+    // Components look each other up every frame, so the last few answers are kept until the
+    // object's components change.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) {
+                found = t;
+                break;
+            }
+        lookups_[nextLookup_] = {type, found};
+        nextLookup_ = (nextLookup_ + 1) % lookups_.size();
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -94,7 +107,7 @@ public:
     void ForEachBehaviour(Fn&& fn) {
         std::vector<Ref<Behaviour>> list;
         for (auto& c : components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.emplace_back(b);
+            if (auto* b = AsBehaviour(c.get())) list.emplace_back(b);
         for (auto& r : list)
             if (r) fn(*r);
     }
@@ -127,6 +140,16 @@ private:
     bool destroyPending_ = false;
     int scene_ = 0;
     int visibilityListeners_ = 0;  // behaviours here whose class has OnBecameVisible/Invisible
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;
+    };
+    mutable std::array<Lookup, 4> lookups_{};
+    mutable std::size_t nextLookup_ = 0;
+    void ForgetLookups() {
+        lookups_ = {};
+        nextLookup_ = 0;
+    }
 };
 
 template <class T>

@@ -113,6 +113,7 @@ void World::Destroy(Component* c, float delay) {
     }
     if (c->destroyPending_) return;
     c->destroyPending_ = true;
+    c->gameObject_->ForgetLookups();  // lookups skip components on their way out
     pendingComponentDestroy_.push_back(c);
 }
 
@@ -175,7 +176,7 @@ void World::BuryTheDead() {
 void World::DestroyComponentNow(Component& c) {
     if (!c.alive()) return;
     GameObject& go = *c.gameObject_;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = AsBehaviour(&c)) {
         if (b->enableCalled_) {
             b->enableCalled_ = false;
             b->OnDisable();
@@ -184,12 +185,16 @@ void World::DestroyComponentNow(Component& c) {
         Scheduler::CancelInvokes(*b, nullptr);
         if (b->awoken_) b->OnDestroy();
     }
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b && (b->frameHooks_ & FrameHooks::Visibility)) --go.visibilityListeners_;
+    if (auto* b = AsBehaviour(&c); b && (b->frameHooks_ & FrameHooks::Visibility)) {
+        --go.visibilityListeners_;
+        HierarchyChanged();
+    }
     c.MarkDestroyed();
     dirty_ = true;
     for (auto& p : go.components_)
         if (p.get() == &c) componentGraveyard_.push_back(std::move(p));
     std::erase_if(go.components_, [](auto& p) { return p == nullptr; });
+    go.ForgetLookups();
 }
 
 void World::FlushDestroys() {
