@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>

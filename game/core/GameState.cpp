@@ -1,5 +1,7 @@
 #include "game/core/GameState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/charm/enemy.h"
 #include "game/charm/tia_set.h"
 #include "game/core/GameManager.h"

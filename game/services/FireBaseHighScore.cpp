@@ -1,5 +1,7 @@
 #include "game/services/FireBaseHighScore.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <memory>
 #include <thread>
