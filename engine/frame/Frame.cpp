@@ -53,13 +53,16 @@ void Frame::StartAndUpdate() {
 
 void Frame::Run(double realDeltaSeconds) {
     // 1. Time.
-    const float real = static_cast<float>(std::max(0.0, realDeltaSeconds));
+    const double realExact = std::max(0.0, realDeltaSeconds);
+    const float real = static_cast<float>(realExact);
     Time::unscaledDeltaTime = real;
     Time::deltaTime = std::min(real, Time::kMaxDeltaTime) * Time::timeScale;
     Time::timeAsDouble += Time::deltaTime;
     Time::time = static_cast<float>(Time::timeAsDouble);
-    Time::unscaledTime += real;
-    Time::realtimeSinceStartup += real;
+    Time::unscaledTimeAsDouble += realExact;
+    Time::unscaledTime = static_cast<float>(Time::unscaledTimeAsDouble);
+    Time::realtimeAsDouble += realExact;
+    Time::realtimeSinceStartup = static_cast<float>(Time::realtimeAsDouble);
     ++Time::frameCount;
 
     // 2. Completions posted by service threads.

@@ -17,7 +17,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/UI.h"
 #include "game/core/GameState.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "support/ArtSwitch.h"
 #include "support/Fixture.h"
 

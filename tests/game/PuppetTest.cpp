@@ -15,8 +15,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/core/GameState.h"
-#include "game/scenes/Art.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Art.h"
+#include "game/art/Puppet.h"
 #include "support/ArtSwitch.h"
 #include "support/Fixture.h"
 
