@@ -1,14 +1,13 @@
 #include "app/Runner.h"
 
 #include <charconv>
-
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Config.h"
 #include "app/Script.h"
