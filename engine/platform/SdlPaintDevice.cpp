@@ -29,7 +29,7 @@ namespace {
 constexpr std::size_t kBakeBudget = 16u << 20;  // bytes of baked copies kept
 constexpr int64_t kBakeKeepFrames = 90;         // unused this long, a baked copy goes
 constexpr int kBakeMaxSide = 4096;
-constexpr std::size_t kKeptConvertBytes = 4u << 20;
+constexpr std::size_t kConvertBandBytes = 256u << 10;
 }  // namespace
 
 std::size_t SdlPaintDevice::BakeHash::operator()(const BakeKey& k) const {
@@ -192,12 +192,17 @@ SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
     if (format_ == SDL_PIXELFORMAT_RGBA32) {
         SDL_UpdateTexture(entry.texture, nullptr, texture->rgba.data(), pitch);
     } else {
-        convert_.resize(bytes);
-        SDL_ConvertPixels(texture->width, texture->height, SDL_PIXELFORMAT_RGBA32, texture->rgba.data(), pitch, format_,
-                          convert_.data(), pitch);
-        SDL_UpdateTexture(entry.texture, nullptr, convert_.data(), pitch);
-        // Glyph pages re-upload often and stay small; a big atlas's buffer is not kept around.
-        if (convert_.capacity() > kKeptConvertBytes) std::vector<uint8_t>().swap(convert_);
+        // Converted a band of rows at a time, so a big atlas needs no third copy of itself.
+        const int band = std::max(1, static_cast<int>(kConvertBandBytes / static_cast<std::size_t>(pitch)));
+        convert_.resize(static_cast<std::size_t>(std::min(band, texture->height)) * static_cast<std::size_t>(pitch));
+        for (int y = 0; y < texture->height; y += band) {
+            const int rows = std::min(band, texture->height - y);
+            SDL_ConvertPixels(texture->width, rows, SDL_PIXELFORMAT_RGBA32,
+                              texture->rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), pitch,
+                              format_, convert_.data(), pitch);
+            SDL_Rect strip{0, y, texture->width, rows};
+            SDL_UpdateTexture(entry.texture, &strip, convert_.data(), pitch);
+        }
     }
     // The device keeps the image now (the software renderer pre-scales from its own copy).
     texture->ReleasePixels();
