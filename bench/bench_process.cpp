@@ -1,8 +1,8 @@
 // Whole runs of the game binary, each figure printed beside its goal: the time from launch to the
-// end of the first frame (headless), and the peak resident memory of a drawn menu (10 s, a frame
-// captured every 0.1 s), of every scene visited and drawn, and of a whole self-played game (its
-// frame rate is bench_game's figure). Each
-// run is a fresh process in a fresh data directory; times are the median of several launches.
+// end of the first frame (headless; the first run of an installation, then the median of seven
+// more), and the peak resident memory of a drawn menu (10 s, a frame captured every 0.1 s), of
+// every scene visited and drawn, and of a whole self-played game (its frame rate is bench_game's
+// figure). Each run is a fresh process; each memory run has a fresh data directory.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,14 +74,18 @@ int main() {
     fs::create_directories(base);
     const fs::path shot = base / "shot.png";
 
+    // The first launch of an installation makes the music and keeps it in the cache; later ones read it.
+    const fs::path startDir = FreshDir(base, "start");
     std::vector<double> starts;
     int startStatus = 0;
+    Run first = Launch({binary, "--headless", "--seed", "1", "--frames", "1", "--data-dir", startDir.string()});
     for (int i = 0; i < 7; ++i) {
-        Run r = Launch({binary, "--headless", "--seed", "1", "--frames", "1", "--data-dir", FreshDir(base, "start").string()});
+        Run r = Launch({binary, "--headless", "--seed", "1", "--frames", "1", "--data-dir", startDir.string()});
         starts.push_back(r.seconds * 1000);
         startStatus |= r.status;
     }
     std::sort(starts.begin(), starts.end());
+    Print("start-up to the first frame, headless, first run", first.seconds * 1000, "ms", 100, first.status);
     Print("start-up to the first frame, headless", starts[starts.size() / 2], "ms", 100, startStatus);
 
     std::vector<std::string> menu;
