@@ -19,7 +19,7 @@
 #include "engine/base/Random.h"
 #include "engine/frame/Application.h"
 #include "engine/frame/Frame.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -30,6 +30,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/FireBaseHighScore.h"
+#include "game/services/Services.h"
 #include "engine/object/World.h"
 
 namespace app {
@@ -126,7 +127,7 @@ int Run(const Options& o) {
         return board.contains("error") ? 1 : 0;
     }
     game::RegisterScenes();
-    game::StartServices();
+    game::CreateServices();
     LoadFirstScene(o.scene);
     if (!engine::SceneManager::GetActiveScene().name.size()) {
         std::fprintf(stderr, "no scene %s\n", o.scene.c_str());
@@ -170,7 +171,6 @@ int Run(const Options& o) {
         engine::Frame::RemoveSystem(selfPlay.get());
     }
     if (!o.dumpState.empty()) WriteStateJson(o.dumpState);
-    game::StopServices();
     StopServices();
     if (script) engine::Frame::RemoveSystem(script.get());
     // Objects, routines and delayed calls go before the platform, so nothing outlives what it uses.

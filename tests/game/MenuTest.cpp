@@ -10,7 +10,7 @@
 #include "game/core/load_diem.h"
 #include "game/frontend/GameMenu.h"
 #include "game/frontend/ModeMarker.h"
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 #include "game/services/FireBaseHighScore.h"
 #include "tests/game/MenuTestScene.h"
 
@@ -184,7 +184,7 @@ TEST_F(MenuTest, MuteIsStoredAndTheButtonAndVolumeFollowIt) {
 }
 
 TEST_F(MenuTest, TheRowsAreFilledFiveSecondsInFromTheLeaderboard) {
-    game::StartServices();
+    game::CreateServices();
     game::load_diem::tongdiem = 4321;
     OpenMenu();
     RunFor(4.8);
@@ -204,7 +204,7 @@ TEST_F(MenuTest, TheRowsAreFilledFiveSecondsInFromTheLeaderboard) {
 
 // A board shorter than the rows fills the first rows and leaves the others as they were.
 TEST_F(MenuTest, AShortBoardFillsOnlyTheFirstRows) {
-    game::StartServices();
+    game::CreateServices();
     Step();
     ASSERT_TRUE(game::FireBaseHighScore::instance);
     const auto board = game::FireBaseHighScore::instance->GetListHighScore();

@@ -37,7 +37,7 @@
 #include "game/core/load_diem.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Scenes.h"
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 #include "game/services/SNSShare.h"
 #include "support/Fixture.h"
 #include "support/GameWorld.h"
