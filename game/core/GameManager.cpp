@@ -4,7 +4,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/World.h"

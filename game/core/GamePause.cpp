@@ -1,6 +1,6 @@
 #include "game/core/GamePause.h"
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"

@@ -14,6 +14,7 @@
 #include "game/frontend/GameMenu.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/FireBaseHighScore.h"
+#include "game/services/Services.h"
 #include "game/tutorial/LetGo.h"
 #include "game/tutorial/Tutorial1.h"
 #include "game/tutorial/TutorialManager.h"
@@ -311,7 +312,7 @@ class TutorialLeaveTest : public TutorialTest, public testing::WithParamInterfac
 
 TEST_P(TutorialLeaveTest, ItLeavesForTheMenuAndTakesNoPointsAlong) {
     const bool escape = GetParam();
-    game::StartServices();
+    game::CreateServices();
     engine::Prefs::SetInt("Tutorial", 1);
     engine::Prefs::SetInt("tongdiem", 500);
     OpenTutorial();
