@@ -7,7 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/frame/Application.h"
 #include "engine/frame/Frame.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
