@@ -4,9 +4,34 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/object/GameObject.h"
 
 namespace engine {
+
+std::shared_ptr<AudioClip> AudioClip::Later(std::string name, std::function<std::shared_ptr<AudioClip>()> make) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->make_ = std::move(make);
+    // Posted twice: a scene built before its first frame would otherwise be made in that frame's drain.
+    std::weak_ptr<AudioClip> weak = clip;
+    MainThread::Post([weak] {
+        MainThread::Post([weak] {
+            if (auto c = weak.lock()) c->Finish();
+        });
+    });
+    return clip;
+}
+
+void AudioClip::Finish() {
+    if (!make_) return;
+    auto make = std::move(make_);
+    make_ = nullptr;
+    std::shared_ptr<AudioClip> made = make();
+    if (!made) return;  // nothing made: an empty clip, which sources treat as finished
+    samples = std::move(made->samples);
+    sampleRate = made->sampleRate;
+}
 
 AudioSource::AudioSource() {
     receivesFrameCalls_ = false;  // the mixer drives it; it needs no Update
@@ -95,6 +120,9 @@ bool Playable(const AudioSource& src) {
     return src.clip && !src.clip->samples.empty() && src.clip->sampleRate > 0;
 }
 
+// A clip still to be made holds its sources at the start, playing.
+bool Waiting(const AudioSource& src) { return src.clip && src.clip->pending(); }
+
 }  // namespace
 
 void Mixer::Mix(float* out, int frames, int sampleRate) {
@@ -103,7 +131,7 @@ void Mixer::Mix(float* out, int frames, int sampleRate) {
     if (AudioListener::pause || sampleRate <= 0) return;
     const float master = std::clamp(AudioListener::volume, 0.f, 1.f);
     for (AudioSource* src : AudioSource::sources_) {
-        if (!src->playing_ || src->paused_) continue;
+        if (!src->playing_ || src->paused_ || Waiting(*src)) continue;
         if (!Playable(*src)) {
             src->Stop();  // an empty clip ends at once, as its length is zero
             continue;
@@ -119,7 +147,7 @@ void Mixer::Mix(float* out, int frames, int sampleRate) {
 void Mixer::Advance(float seconds) {
     if (AudioListener::pause || !(seconds > 0)) return;
     for (AudioSource* src : AudioSource::sources_) {
-        if (!src->playing_ || src->paused_) continue;
+        if (!src->playing_ || src->paused_ || Waiting(*src)) continue;
         if (!Playable(*src)) {
             src->Stop();
             continue;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,17 @@ struct AudioClip {
     int sampleRate = 44100;
     std::vector<float> samples;
     float length() const { return samples.empty() ? 0.f : static_cast<float>(samples.size()) / sampleRate; }
+
+    // A slow clip (synthesised music) need not hold up the frame that builds the scene: Later returns
+    // it at once with no samples and makes them from the main-thread queue once a frame has passed
+    // (two drains on). Sources may Play it meanwhile; they wait at its start, and isPlaying is true.
+    // Finish makes it at once (for whoever needs the samples now); a finished clip ignores the queue.
+    static std::shared_ptr<AudioClip> Later(std::string name, std::function<std::shared_ptr<AudioClip>()> make);
+    bool pending() const { return static_cast<bool>(make_); }
+    void Finish();
+
+private:
+    std::function<std::shared_ptr<AudioClip>()> make_;
 };
 
 // Plays one clip. Play and playOnAwake need the source enabled on an active object; deactivating

@@ -134,7 +134,7 @@ engine::Text* PinnedLabel(GameObject* owner, Vector2 screenCentreWorld, Vector2 
 GameObject* Music() {
     GameObject* music = GameObject::Create("nhacnen");
     auto* source = music->AddComponent<engine::AudioSource>();
-    source->clip = SoundClip(SoundId::MenuMusic);
+    source->clip = SoundClipSoon(SoundId::MenuMusic);
     source->loop = true;
     // The recipe sets the music's level under the effects'.
     source->volume = 1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/MainThread.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "support/Fixture.h"
@@ -230,3 +231,65 @@ TEST_F(AudioTest, NothingToPlayIsHarmless) {
 }
 
 }  // namespace
+
+// Music made after the scene's first frame: sources wait at its start, then play it as any clip,
+// with their mute and volume as set.
+TEST_F(AudioTest, AClipMadeLaterPlaysOnceItArrives) {
+    int made = 0;
+    auto later = AudioClip::Later("tune", [&] {
+        ++made;
+        return Steady(0.5f);
+    });
+    auto muted = AudioClip::Later("muted tune", [&] {
+        ++made;
+        return Steady(0.25f);
+    });
+    AudioSource* src = Source(later, true);
+    src->Play();
+    AudioSource* quiet = Source(muted, true, "quiet");
+    quiet->mute = true;
+    quiet->Play();
+    EXPECT_TRUE(later->pending());
+    MainThread::Drain();  // the first frame: nothing is made yet
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(src->isPlaying());
+    Mixer::Advance(0.5f);
+    EXPECT_FLOAT_EQ(src->time(), 0.f) << "waits at the start";
+    for (float s : Mix(10)) EXPECT_FLOAT_EQ(s, 0.f);
+    MainThread::Drain();
+    EXPECT_EQ(made, 2);
+    EXPECT_FALSE(later->pending());
+    EXPECT_FLOAT_EQ(later->length(), 1.f);
+    EXPECT_EQ(later->name, "tune");
+    for (float s : Mix(10)) EXPECT_FLOAT_EQ(s, 0.5f) << "the muted one adds nothing";
+    EXPECT_FLOAT_EQ(src->time(), 0.1f);
+    EXPECT_FLOAT_EQ(quiet->time(), 0.1f) << "a muted source keeps time";
+    MainThread::Drain();
+    EXPECT_EQ(made, 2) << "made once";
+}
+
+TEST_F(AudioTest, AClipMadeLaterCanBeFinishedNowOrDroppedUnmade) {
+    int made = 0;
+    auto now = AudioClip::Later("now", [&] {
+        ++made;
+        return Steady(0.5f);
+    });
+    now->Finish();
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(now->pending());
+    EXPECT_FLOAT_EQ(now->length(), 1.f);
+    auto dropped = AudioClip::Later("dropped", [&] {
+        ++made;
+        return Steady(0.5f);
+    });
+    dropped.reset();
+    auto failed = AudioClip::Later("failed", [] { return std::shared_ptr<AudioClip>(); });
+    AudioSource* src = Source(failed);
+    src->Play();
+    MainThread::Drain();
+    MainThread::Drain();
+    EXPECT_EQ(made, 1) << "the finished clip is not made again and the dropped one is never made";
+    EXPECT_FALSE(failed->pending());
+    Mixer::Advance(0.1f);
+    EXPECT_FALSE(src->isPlaying()) << "a clip that could not be made ends like an empty one";
+}
