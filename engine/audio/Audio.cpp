@@ -23,13 +23,25 @@ std::shared_ptr<AudioClip> AudioClip::Later(std::string name, std::function<std:
     return clip;
 }
 
+void AudioClip::SetSamples(const std::vector<float>& samples) {
+    pcm.resize(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::clamp(std::lround(samples[i] * kScale), -32767l, 32767l));
+}
+
+std::vector<float> AudioClip::Samples() const {
+    std::vector<float> out(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i) out[i] = static_cast<float>(pcm[i]) / kScale;
+    return out;
+}
+
 void AudioClip::Finish() {
     if (!make_) return;
     auto make = std::move(make_);
     make_ = nullptr;
     std::shared_ptr<AudioClip> made = make();
     if (!made) return;  // nothing made: an empty clip, which sources treat as finished
-    samples = std::move(made->samples);
+    pcm = std::move(made->pcm);
     sampleRate = made->sampleRate;
 }
 
@@ -95,8 +107,9 @@ bool MoveCursor(double& cursor, double step, std::size_t n, bool loop) {
 
 // Adds the clip into out from the cursor on; false if it reached its end without looping.
 bool MixVoice(float* out, int frames, const AudioClip& clip, double& cursor, double step, float gain, bool loop) {
-    const std::vector<float>& s = clip.samples;
+    const std::vector<int16_t>& s = clip.pcm;
     const std::size_t n = s.size();
+    gain /= AudioClip::kScale;
     if (gain == 0) return MoveCursor(cursor, step * frames, n, loop);
     for (int i = 0; i < frames; ++i) {
         if (cursor >= static_cast<double>(n)) {
@@ -106,8 +119,9 @@ bool MixVoice(float* out, int frames, const AudioClip& clip, double& cursor, dou
         const auto i0 = static_cast<std::size_t>(cursor);
         const float frac = static_cast<float>(cursor - static_cast<double>(i0));
         // Past the last sample a loop blends into its first; a one-shot fades into silence.
+        const float here = s[i0];
         const float next = i0 + 1 < n ? s[i0 + 1] : (loop ? s[0] : 0.f);
-        out[i] += gain * (s[i0] + (next - s[i0]) * frac);
+        out[i] += gain * (here + (next - here) * frac);
         cursor += step;
     }
     if (cursor < static_cast<double>(n)) return true;
@@ -117,7 +131,7 @@ bool MixVoice(float* out, int frames, const AudioClip& clip, double& cursor, dou
 }
 
 bool Playable(const AudioSource& src) {
-    return src.clip && !src.clip->samples.empty() && src.clip->sampleRate > 0;
+    return src.clip && !src.clip->pcm.empty() && src.clip->sampleRate > 0;
 }
 
 // A clip still to be made holds its sources at the start, playing.
@@ -153,7 +167,7 @@ void Mixer::Advance(float seconds) {
             continue;
         }
         const AudioClip& clip = *src->clip;
-        if (!MoveCursor(src->cursor_, static_cast<double>(seconds) * clip.sampleRate, clip.samples.size(), src->loop))
+        if (!MoveCursor(src->cursor_, static_cast<double>(seconds) * clip.sampleRate, clip.pcm.size(), src->loop))
             src->Stop();
     }
 }
