@@ -1,5 +1,9 @@
 // Trigger contacts for many moving colliders per fixed step: our contact pass (with each broad
-// phase) next to a Box2D world of sensor bodies moved to the same places.
+// phase) next to a Box2D world of sensor bodies moved to the same places, and next to the part of
+// Box2D that does the same job: its broad phase (b2BroadPhase over a b2DynamicTree, moved with the
+// step's displacement so boxes are enlarged ahead as in a world) with the contact manager's pair
+// bookkeeping (new pairs from UpdatePairs kept once, each kept pair dropped when the enlarged boxes
+// part, and shapes tested with b2TestOverlap for begins). No island solver, no timers.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -7,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Time.h"
@@ -134,10 +139,93 @@ void BM_Box2DWorld(benchmark::State& state) {
     state.counters["contacts"] = touching;
 }
 
+// What b2ContactManager keeps: every pair whose enlarged boxes overlap, whether its shapes touch.
+struct PairBook {
+    struct Pair {
+        int32 a, b;
+        bool touching;
+    };
+    b2BroadPhase* broad = nullptr;
+    std::vector<Pair> pairs;
+    std::unordered_set<std::uint64_t> known;
+    static std::uint64_t Key(int32 a, int32 b) {
+        if (a > b) std::swap(a, b);
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+    }
+    // Called by UpdatePairs with the proxies' user data (their indices).
+    void AddPair(void* ua, void* ub) {
+        const auto a = static_cast<int32>(reinterpret_cast<std::intptr_t>(ua));
+        const auto b = static_cast<int32>(reinterpret_cast<std::intptr_t>(ub));
+        if (known.insert(Key(a, b)).second) pairs.push_back({a, b, false});
+    }
+};
+
+void BM_Box2DBroadPhase(benchmark::State& state) {
+    Swarm swarm(static_cast<int>(state.range(0)));
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    b2BroadPhase broad;
+    PairBook book;
+    book.broad = &broad;
+    std::vector<int32> proxies;
+    std::vector<b2Transform> xf(swarm.bodies.size());
+    auto shapeOf = [&](std::size_t i) -> const b2Shape* {
+        return swarm.bodies[i].circle ? static_cast<const b2Shape*>(&circle) : &box;
+    };
+    auto aabbOf = [&](std::size_t i) {
+        b2AABB aabb;
+        shapeOf(i)->ComputeAABB(&aabb, xf[i], 0);
+        return aabb;
+    };
+    for (std::size_t i = 0; i < swarm.bodies.size(); ++i) {
+        xf[i].Set(b2Vec2(swarm.bodies[i].x, swarm.bodies[i].y), 0);
+        proxies.push_back(broad.CreateProxy(aabbOf(i), reinterpret_cast<void*>(static_cast<std::intptr_t>(i))));
+    }
+    std::int64_t begins = 0;
+    auto step = [&] {
+        for (std::size_t i = 0; i < swarm.bodies.size(); ++i) {
+            const b2Vec2 was = xf[i].p;
+            xf[i].Set(b2Vec2(swarm.bodies[i].x, swarm.bodies[i].y), 0);
+            broad.MoveProxy(proxies[i], aabbOf(i), xf[i].p - was);
+        }
+        broad.UpdatePairs(&book);
+        // As b2ContactManager::Collide: drop pairs whose enlarged boxes parted, test the rest.
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < book.pairs.size(); ++k) {
+            PairBook::Pair p = book.pairs[k];
+            if (!broad.TestOverlap(proxies[static_cast<std::size_t>(p.a)], proxies[static_cast<std::size_t>(p.b)])) {
+                book.known.erase(PairBook::Key(p.a, p.b));
+                continue;
+            }
+            const auto ia = static_cast<std::size_t>(p.a), ib = static_cast<std::size_t>(p.b);
+            const bool touching = b2TestOverlap(shapeOf(ia), 0, shapeOf(ib), 0, xf[ia], xf[ib]);
+            if (touching && !p.touching) ++begins;
+            p.touching = touching;
+            book.pairs[kept++] = p;
+        }
+        book.pairs.resize(kept);
+    };
+    step();
+    begins = 0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        swarm.Advance();
+        step();
+        ++steps;
+    }
+    state.counters["begins/step"] = static_cast<double>(begins) / static_cast<double>(steps);
+    int touching = 0;
+    for (const auto& p : book.pairs) touching += p.touching ? 1 : 0;
+    state.counters["contacts"] = touching;
+}
+
 }  // namespace
 
 BENCHMARK(BM_EngineTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineSweep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Box2DWorld)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Box2DBroadPhase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

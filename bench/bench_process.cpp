@@ -74,19 +74,30 @@ int main() {
     fs::create_directories(base);
     const fs::path shot = base / "shot.png";
 
-    // The first launch of an installation makes the music and keeps it in the cache; later ones read it.
+    // The first launch of an installation makes the music and keeps it in the cache; later ones read
+    // it. The music is made after the first frame, so the runs to the third frame show what its
+    // arrival costs (the frame it lands in waits for it).
+    auto median = [&](const fs::path& dir, int frames, int& status) {
+        std::vector<double> ms;
+        for (int i = 0; i < 7; ++i) {
+            Run r = Launch({binary, "--headless", "--seed", "1", "--frames", std::to_string(frames), "--data-dir", dir.string()});
+            ms.push_back(r.seconds * 1000);
+            status |= r.status;
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
     const fs::path startDir = FreshDir(base, "start");
-    std::vector<double> starts;
-    int startStatus = 0;
     Run first = Launch({binary, "--headless", "--seed", "1", "--frames", "1", "--data-dir", startDir.string()});
-    for (int i = 0; i < 7; ++i) {
-        Run r = Launch({binary, "--headless", "--seed", "1", "--frames", "1", "--data-dir", startDir.string()});
-        starts.push_back(r.seconds * 1000);
-        startStatus |= r.status;
-    }
-    std::sort(starts.begin(), starts.end());
+    Run firstMusic = Launch({binary, "--headless", "--seed", "1", "--frames", "3", "--data-dir",
+                             FreshDir(base, "start-music").string()});
+    int startStatus = 0;
+    const double later = median(startDir, 1, startStatus);
+    const double laterMusic = median(base / "start-music", 3, startStatus);
     Print("start-up to the first frame, headless, first run", first.seconds * 1000, "ms", 100, first.status);
-    Print("start-up to the first frame, headless", starts[starts.size() / 2], "ms", 100, startStatus);
+    Print("start-up to the first frame, headless", later, "ms", 100, startStatus);
+    std::printf("%-44s %9.1f ms  (music made; no goal)\n", "to the third frame, first run", firstMusic.seconds * 1000);
+    std::printf("%-44s %9.1f ms  (music read back; no goal)\n", "to the third frame, later runs", laterMusic);
 
     std::vector<std::string> menu;
     for (int i = 1; i <= 100; ++i) menu.push_back(std::to_string(i / 10.0) + " screenshot " + shot.string());

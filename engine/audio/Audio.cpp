@@ -4,9 +4,46 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/object/GameObject.h"
 
 namespace engine {
+
+std::shared_ptr<AudioClip> AudioClip::Later(std::string name, std::function<std::shared_ptr<AudioClip>()> make) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->make_ = std::move(make);
+    // Posted twice: a scene built before its first frame would otherwise be made in that frame's drain.
+    std::weak_ptr<AudioClip> weak = clip;
+    MainThread::Post([weak] {
+        MainThread::Post([weak] {
+            if (auto c = weak.lock()) c->Finish();
+        });
+    });
+    return clip;
+}
+
+void AudioClip::SetSamples(const std::vector<float>& samples) {
+    pcm.resize(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::clamp(std::lround(samples[i] * kScale), -32767l, 32767l));
+}
+
+std::vector<float> AudioClip::Samples() const {
+    std::vector<float> out(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i) out[i] = static_cast<float>(pcm[i]) / kScale;
+    return out;
+}
+
+void AudioClip::Finish() {
+    if (!make_) return;
+    auto make = std::move(make_);
+    make_ = nullptr;
+    std::shared_ptr<AudioClip> made = make();
+    if (!made) return;  // nothing made: an empty clip, which sources treat as finished
+    pcm = std::move(made->pcm);
+    sampleRate = made->sampleRate;
+}
 
 AudioSource::AudioSource() {
     receivesFrameCalls_ = false;  // the mixer drives it; it needs no Update
@@ -70,8 +107,9 @@ bool MoveCursor(double& cursor, double step, std::size_t n, bool loop) {
 
 // Adds the clip into out from the cursor on; false if it reached its end without looping.
 bool MixVoice(float* out, int frames, const AudioClip& clip, double& cursor, double step, float gain, bool loop) {
-    const std::vector<float>& s = clip.samples;
+    const std::vector<int16_t>& s = clip.pcm;
     const std::size_t n = s.size();
+    gain /= AudioClip::kScale;
     if (gain == 0) return MoveCursor(cursor, step * frames, n, loop);
     for (int i = 0; i < frames; ++i) {
         if (cursor >= static_cast<double>(n)) {
@@ -81,8 +119,9 @@ bool MixVoice(float* out, int frames, const AudioClip& clip, double& cursor, dou
         const auto i0 = static_cast<std::size_t>(cursor);
         const float frac = static_cast<float>(cursor - static_cast<double>(i0));
         // Past the last sample a loop blends into its first; a one-shot fades into silence.
+        const float here = s[i0];
         const float next = i0 + 1 < n ? s[i0 + 1] : (loop ? s[0] : 0.f);
-        out[i] += gain * (s[i0] + (next - s[i0]) * frac);
+        out[i] += gain * (here + (next - here) * frac);
         cursor += step;
     }
     if (cursor < static_cast<double>(n)) return true;
@@ -92,8 +131,11 @@ bool MixVoice(float* out, int frames, const AudioClip& clip, double& cursor, dou
 }
 
 bool Playable(const AudioSource& src) {
-    return src.clip && !src.clip->samples.empty() && src.clip->sampleRate > 0;
+    return src.clip && !src.clip->pcm.empty() && src.clip->sampleRate > 0;
 }
+
+// A clip still to be made holds its sources at the start, playing.
+bool Waiting(const AudioSource& src) { return src.clip && src.clip->pending(); }
 
 }  // namespace
 
@@ -103,7 +145,7 @@ void Mixer::Mix(float* out, int frames, int sampleRate) {
     if (AudioListener::pause || sampleRate <= 0) return;
     const float master = std::clamp(AudioListener::volume, 0.f, 1.f);
     for (AudioSource* src : AudioSource::sources_) {
-        if (!src->playing_ || src->paused_) continue;
+        if (!src->playing_ || src->paused_ || Waiting(*src)) continue;
         if (!Playable(*src)) {
             src->Stop();  // an empty clip ends at once, as its length is zero
             continue;
@@ -119,13 +161,13 @@ void Mixer::Mix(float* out, int frames, int sampleRate) {
 void Mixer::Advance(float seconds) {
     if (AudioListener::pause || !(seconds > 0)) return;
     for (AudioSource* src : AudioSource::sources_) {
-        if (!src->playing_ || src->paused_) continue;
+        if (!src->playing_ || src->paused_ || Waiting(*src)) continue;
         if (!Playable(*src)) {
             src->Stop();
             continue;
         }
         const AudioClip& clip = *src->clip;
-        if (!MoveCursor(src->cursor_, static_cast<double>(seconds) * clip.sampleRate, clip.samples.size(), src->loop))
+        if (!MoveCursor(src->cursor_, static_cast<double>(seconds) * clip.sampleRate, clip.pcm.size(), src->loop))
             src->Stop();
     }
 }

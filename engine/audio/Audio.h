@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,12 +9,28 @@
 
 namespace engine {
 
-// Mono PCM samples in [-1, 1].
+// Mono 16-bit PCM: a sample s stands for s / 32768, so levels that are halves, quarters... of full
+// scale are held exactly; +1 is just short (32767). Half the memory of float samples.
 struct AudioClip {
+    static constexpr float kScale = 32768.f;
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;
-    float length() const { return samples.empty() ? 0.f : static_cast<float>(samples.size()) / sampleRate; }
+    std::vector<int16_t> pcm;
+    float length() const { return pcm.empty() ? 0.f : static_cast<float>(pcm.size()) / sampleRate; }
+    // From and to levels in [-1, 1]; levels outside are clamped.
+    void SetSamples(const std::vector<float>& samples);
+    std::vector<float> Samples() const;
+
+    // A slow clip (synthesised music) need not hold up the frame that builds the scene: Later returns
+    // it at once with no samples and makes them from the main-thread queue once a frame has passed
+    // (two drains on). Sources may Play it meanwhile; they wait at its start, and isPlaying is true.
+    // Finish makes it at once (for whoever needs the samples now); a finished clip ignores the queue.
+    static std::shared_ptr<AudioClip> Later(std::string name, std::function<std::shared_ptr<AudioClip>()> make);
+    bool pending() const { return static_cast<bool>(make_); }
+    void Finish();
+
+private:
+    std::function<std::shared_ptr<AudioClip>()> make_;
 };
 
 // Plays one clip. Play and playOnAwake need the source enabled on an active object; deactivating

@@ -60,8 +60,7 @@ std::shared_ptr<AudioClip> Load(const fs::path& file, const std::string& name, c
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->sampleRate = rate;
-    clip->samples.resize(count);
-    for (uint32_t i = 0; i < count; ++i) clip->samples[i] = static_cast<float>(pcm[i]) / 32767.f;
+    clip->pcm = std::move(pcm);
     return clip;
 }
 
@@ -72,10 +71,8 @@ bool Store(const fs::path& file, const AudioClip& clip, const std::string& stamp
         if (!out) return false;
         const uint32_t stampSize = static_cast<uint32_t>(stamp.size());
         const int32_t rate = clip.sampleRate;
-        const uint32_t count = static_cast<uint32_t>(clip.samples.size());
-        std::vector<int16_t> pcm(count);
-        for (uint32_t i = 0; i < count; ++i)
-            pcm[i] = static_cast<int16_t>(std::lround(std::clamp(clip.samples[i], -1.f, 1.f) * 32767.f));
+        const uint32_t count = static_cast<uint32_t>(clip.pcm.size());
+        const std::vector<int16_t>& pcm = clip.pcm;
         out.write(kMagic, sizeof kMagic);
         out.write(reinterpret_cast<const char*>(&stampSize), sizeof stampSize);
         out.write(stamp.data(), static_cast<std::streamsize>(stamp.size()));

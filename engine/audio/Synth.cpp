@@ -190,8 +190,7 @@ std::shared_ptr<AudioClip> Synth::MakeClip(std::string name, std::vector<float> 
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->sampleRate = sampleRate > 0 ? sampleRate : kSampleRate;
-    clip->samples = std::move(samples);
-    Clamp(clip->samples);
+    clip->SetSamples(samples);
     return clip;
 }
 

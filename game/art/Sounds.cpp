@@ -44,13 +44,29 @@ std::size_t Index(SoundId id) {
 
 SoundInfo InfoOf(SoundId id) { return kInfo[Index(id)]; }
 
-std::shared_ptr<engine::AudioClip> SoundClip(SoundId id) {
-    std::shared_ptr<engine::AudioClip>& clip = Cache()[Index(id)];
-    if (clip) return clip;
+namespace {
+
+std::shared_ptr<engine::AudioClip> Make(SoundId id) {
     const SoundInfo& info = kInfo[Index(id)];
     auto make = [&] { return engine::Synth::MakeClip(info.name, recipes::Render(id), recipes::SampleRate(id)); };
     // Music takes most of start-up to synthesise, so it is made once per installation.
-    clip = info.tempo > 0 ? engine::ClipCache::Get(info.name, make) : make();
+    return info.tempo > 0 ? engine::ClipCache::Get(info.name, make) : make();
+}
+
+}  // namespace
+
+std::shared_ptr<engine::AudioClip> SoundClip(SoundId id) {
+    std::shared_ptr<engine::AudioClip>& clip = Cache()[Index(id)];
+    if (!clip) clip = Make(id);
+    clip->Finish();  // asked for soon, needed now
+    return clip;
+}
+
+std::shared_ptr<engine::AudioClip> SoundClipSoon(SoundId id) {
+    std::shared_ptr<engine::AudioClip>& clip = Cache()[Index(id)];
+    if (clip) return clip;
+    if (kInfo[Index(id)].tempo <= 0) return SoundClip(id);
+    clip = engine::AudioClip::Later(kInfo[Index(id)].name, [id] { return Make(id); });
     return clip;
 }
 

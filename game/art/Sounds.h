@@ -35,6 +35,9 @@ inline constexpr int kSoundCount = static_cast<int>(SoundId::SchoolBell) + 1;
 
 // The clip, made once; never null.
 std::shared_ptr<engine::AudioClip> SoundClip(SoundId id);
+// The same clip for a source to play; music not made yet arrives a frame or two later
+// (engine::AudioClip::Later), so building a scene never waits for it. Effects are made at once.
+std::shared_ptr<engine::AudioClip> SoundClipSoon(SoundId id);
 // Makes every clip now (about a third of a second of work), e.g. behind a first black frame.
 void WarmSounds();
 

@@ -1,5 +1,7 @@
 #include "game/charm/enemy.h"
 
+#include <string_view>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"
@@ -87,9 +89,38 @@ bool enemy::CarriedByTeacher() const {
     return carrier && carrier->name == kTeacherName;
 }
 
+namespace {
+
+// Whether `part` sits at `path` (names joined by '/') under `owner`.
+bool SitsAt(const engine::GameObject& part, std::string_view path, const engine::Transform& owner) {
+    const engine::Transform* t = &part.transform();
+    while (!path.empty()) {
+        const auto slash = path.rfind('/');
+        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (!t || t->gameObject().name != name) return false;
+        t = t->parent();
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    }
+    return t == &owner;
+}
+
+}  // namespace
+
 engine::GameObject* enemy::Part(const char* path) const {
+    // Update asks for the same few parts every frame; a walk over the children each time was a
+    // good share of the frame.
+    for (auto& [key, ref] : parts_) {
+        if (key != path) continue;
+        engine::GameObject* go = ref.get();
+        if (go && SitsAt(*go, path, transform())) return go;
+        engine::Transform* t = transform().Find(path);
+        ref = t ? &t->gameObject() : nullptr;
+        return ref.get();
+    }
     engine::Transform* t = transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
+    engine::GameObject* go = t ? &t->gameObject() : nullptr;
+    if (go) parts_.emplace_back(path, go);
+    return go;
 }
 
 void enemy::Show(const char* path, bool shown) const { SetShown(Part(path), shown); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -106,6 +108,9 @@ private:
     void HidePlayerBeam();
     void PauseBeamSound();
     engine::GameObject* Part(const char* path) const;
+    // Parts found once and kept: a kept part counts while it lives and its ancestry still spells
+    // its path up to this object; otherwise it is looked up again.
+    mutable std::vector<std::pair<std::string, engine::Ref<engine::GameObject>>> parts_;
     void Show(const char* path, bool shown) const;
     time_click* Meter() const;
 

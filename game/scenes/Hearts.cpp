@@ -86,9 +86,9 @@ std::shared_ptr<engine::AudioClip> LoseSound() { return SoundClip(SoundId::Loss)
 std::shared_ptr<engine::AudioClip> WinSound() { return SoundClip(SoundId::CharmWin); }
 std::shared_ptr<engine::AudioClip> BeamHum() { return SoundClip(SoundId::BeamHum); }
 std::shared_ptr<engine::AudioClip> BoostBurst() { return SoundClip(SoundId::BoostStart); }
-std::shared_ptr<engine::AudioClip> BoostMusic() { return SoundClip(SoundId::BoostMusic); }
+std::shared_ptr<engine::AudioClip> BoostMusic() { return SoundClipSoon(SoundId::BoostMusic); }
 // The corridor tune, for a game started without the menu's music.
-std::shared_ptr<engine::AudioClip> CorridorMusic() { return SoundClip(SoundId::GameMusic); }
+std::shared_ptr<engine::AudioClip> CorridorMusic() { return SoundClipSoon(SoundId::GameMusic); }
 
 GameObject* PartOf(GameObject* go, const char* path) {
     if (!go) return nullptr;

@@ -287,7 +287,7 @@ void Arrange(engine::Transform* root, std::span<const Pin> pins) {
 GameObject* Music() {
     GameObject* music = GameObject::Create("nhacnen");
     auto* source = music->AddComponent<engine::AudioSource>();
-    source->clip = SoundClip(SoundId::MenuMusic);
+    source->clip = SoundClipSoon(SoundId::MenuMusic);
     source->loop = true;
     // The recipe sets the music's level under the effects'.
     source->volume = 1;

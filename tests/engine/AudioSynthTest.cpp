@@ -186,7 +186,7 @@ TEST(Synth, MixingHelpers) {
     const auto clip = Synth::MakeClip("blip", {2, -3, 0.5f}, 22050);
     EXPECT_EQ(clip->name, "blip");
     EXPECT_EQ(clip->sampleRate, 22050);
-    EXPECT_EQ(clip->samples, (std::vector<float>{1, -1, 0.5f}));
+    EXPECT_EQ(clip->pcm, (std::vector<int16_t>{32767, -32767, 16384}));  // clamped, then 16-bit
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/MainThread.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "support/Fixture.h"
@@ -17,9 +18,12 @@ std::shared_ptr<AudioClip> MakeClip(std::vector<float> samples, int rate = 100) 
     auto clip = std::make_shared<AudioClip>();
     clip->name = "test";
     clip->sampleRate = rate;
-    clip->samples = std::move(samples);
+    clip->SetSamples(samples);
     return clip;
 }
+
+// Clips hold 16-bit samples, so a level comes back within one step of it.
+constexpr float kStep = 1.f / AudioClip::kScale;
 
 // One second of a steady level at 100 samples per second keeps cursor arithmetic easy to read.
 std::shared_ptr<AudioClip> Steady(float level, int samples = 100, int rate = 100) {
@@ -111,7 +115,7 @@ TEST_F(AudioTest, MixScalesBySourceAndListenerVolume) {
     src->Play();
     const std::vector<float> out = Mix(6);
     const float expected[] = {0.2f, -0.1f, 0.05f, 0.15f, 0.2f, -0.1f};  // x 0.25, and round the loop
-    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(out[i], expected[i]) << "sample " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], expected[i], kStep) << "sample " << i;
     EXPECT_NEAR(src->time(), 0.02f, 1e-6);  // six samples in, two past the loop point
 }
 
@@ -119,12 +123,12 @@ TEST_F(AudioTest, MixSumsSourcesAndClamps) {
     Source(Steady(0.7f), true, "a")->Play();
     Source(Steady(0.6f), true, "b")->Play();
     Source(Steady(-0.3f), true, "c")->Play();
-    EXPECT_NEAR(Mix(1)[0], 1.f, 1e-6);  // 0.7 + 0.6 - 0.3
+    EXPECT_NEAR(Mix(1)[0], 1.f, 3 * kStep);  // 0.7 + 0.6 - 0.3, each within a step
     Source(Steady(0.5f), true, "d")->Play();
     EXPECT_EQ(Mix(1)[0], 1.f);        // 1.5, clamped
     for (AudioSource* s : AudioSource::all()) s->volume = 3;  // volume is clamped to 1, not amplified
     AudioListener::volume = 0.1f;
-    EXPECT_NEAR(Mix(1)[0], 0.15f, 1e-6);
+    EXPECT_NEAR(Mix(1)[0], 0.15f, kStep);
 }
 
 TEST_F(AudioTest, OneShotEndsInsideAMixBlock) {
@@ -140,7 +144,7 @@ TEST_F(AudioTest, ResamplesWhenRatesDiffer) {
     src->Play();
     const std::vector<float> out = Mix(4, 100);  // half-steps through the clip
     const float expected[] = {0.f, 0.2f, 0.4f, 0.6f};
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], expected[i], 1e-6) << "sample " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], expected[i], kStep) << "sample " << i;
     EXPECT_NEAR(src->time(), 0.04f, 1e-6);  // 4 output samples at 100 Hz
 }
 
@@ -230,3 +234,65 @@ TEST_F(AudioTest, NothingToPlayIsHarmless) {
 }
 
 }  // namespace
+
+// Music made after the scene's first frame: sources wait at its start, then play it as any clip,
+// with their mute and volume as set.
+TEST_F(AudioTest, AClipMadeLaterPlaysOnceItArrives) {
+    int made = 0;
+    auto later = AudioClip::Later("tune", [&] {
+        ++made;
+        return Steady(0.5f);
+    });
+    auto muted = AudioClip::Later("muted tune", [&] {
+        ++made;
+        return Steady(0.25f);
+    });
+    AudioSource* src = Source(later, true);
+    src->Play();
+    AudioSource* quiet = Source(muted, true, "quiet");
+    quiet->mute = true;
+    quiet->Play();
+    EXPECT_TRUE(later->pending());
+    MainThread::Drain();  // the first frame: nothing is made yet
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(src->isPlaying());
+    Mixer::Advance(0.5f);
+    EXPECT_FLOAT_EQ(src->time(), 0.f) << "waits at the start";
+    for (float s : Mix(10)) EXPECT_FLOAT_EQ(s, 0.f);
+    MainThread::Drain();
+    EXPECT_EQ(made, 2);
+    EXPECT_FALSE(later->pending());
+    EXPECT_FLOAT_EQ(later->length(), 1.f);
+    EXPECT_EQ(later->name, "tune");
+    for (float s : Mix(10)) EXPECT_FLOAT_EQ(s, 0.5f) << "the muted one adds nothing";
+    EXPECT_FLOAT_EQ(src->time(), 0.1f);
+    EXPECT_FLOAT_EQ(quiet->time(), 0.1f) << "a muted source keeps time";
+    MainThread::Drain();
+    EXPECT_EQ(made, 2) << "made once";
+}
+
+TEST_F(AudioTest, AClipMadeLaterCanBeFinishedNowOrDroppedUnmade) {
+    int made = 0;
+    auto now = AudioClip::Later("now", [&] {
+        ++made;
+        return Steady(0.5f);
+    });
+    now->Finish();
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(now->pending());
+    EXPECT_FLOAT_EQ(now->length(), 1.f);
+    auto dropped = AudioClip::Later("dropped", [&] {
+        ++made;
+        return Steady(0.5f);
+    });
+    dropped.reset();
+    auto failed = AudioClip::Later("failed", [] { return std::shared_ptr<AudioClip>(); });
+    AudioSource* src = Source(failed);
+    src->Play();
+    MainThread::Drain();
+    MainThread::Drain();
+    EXPECT_EQ(made, 1) << "the finished clip is not made again and the dropped one is never made";
+    EXPECT_FALSE(failed->pending());
+    Mixer::Advance(0.1f);
+    EXPECT_FALSE(src->isPlaying()) << "a clip that could not be made ends like an empty one";
+}

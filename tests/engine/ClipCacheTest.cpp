@@ -33,7 +33,9 @@ protected:
             auto c = std::make_shared<AudioClip>();
             c->name = name;
             c->sampleRate = 22050;
-            for (int i = 0; i < 1000; ++i) c->samples.push_back(0.9f * std::sin(static_cast<float>(i) * 0.05f));
+            std::vector<float> wave;
+            for (int i = 0; i < 1000; ++i) wave.push_back(0.9f * std::sin(static_cast<float>(i) * 0.05f));
+            c->SetSamples(wave);
             return c;
         });
     }
@@ -51,8 +53,7 @@ TEST_F(ClipCacheTest, MadeOnceThenReadBack) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->name, "tune");
     EXPECT_EQ(again->sampleRate, 22050);
-    ASSERT_EQ(again->samples.size(), first->samples.size());
-    for (std::size_t i = 0; i < first->samples.size(); ++i) EXPECT_NEAR(again->samples[i], first->samples[i], 1.0 / 32767);
+    EXPECT_EQ(again->pcm, first->pcm);  // the file holds the clip's own 16-bit samples
     Get("other");
     EXPECT_EQ(made, 2);  // each name is its own clip
 }
@@ -78,7 +79,7 @@ TEST_F(ClipCacheTest, DamagedOrForeignFilesAreMadeAgain) {
         auto clip = Get("tune");
         EXPECT_EQ(made, 2);
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->samples.size(), 1000u);
+        EXPECT_EQ(clip->pcm.size(), 1000u);
         std::filesystem::remove(File("tune"));
     }
 }

@@ -82,6 +82,24 @@ TEST_F(CharmTest, AReleasedHoldKeepsItsSecondsForTheNextTargetAndTheStudentWalks
     EXPECT_NEAR(held, 0.4, 2 * charmtest::kDt);
 }
 
+// A target keeps the parts it shows and hides; a part moved away and replaced under the same
+// name is looked up again, so the glow that shows is the one in its place.
+TEST_F(CharmTest, APartReplacedUnderTheSameNameIsTheOneShown) {
+    GameObject* a = Student("hocsinh_a", 6, 2);
+    Press(a);
+    RunFor(0.3);
+    Release();
+    GameObject* old = Part(a, "vung_quyenru/set/set_hong");
+    ASSERT_FALSE(old->activeSelf());
+    GameObject* set = Part(a, "vung_quyenru/set");
+    old->transform().SetParent(&a->transform());
+    GameObject* fresh = GameObject::Create("set_hong", &set->transform());
+    fresh->SetActive(false);
+    Press(a);
+    EXPECT_TRUE(fresh->activeSelf());
+    EXPECT_FALSE(old->activeSelf());
+}
+
 TEST_F(CharmTest, ReleasingTheMaleTeacherLeavesHimStanding) {
     GameObject* him = MaleTeacher(6);
     auto* teacher = him->GetComponent<game::thaygiao>();

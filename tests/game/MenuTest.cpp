@@ -59,7 +59,14 @@ TEST_F(MenuTest, TheMenuIsTheSceneWithEveryPieceWiredAndTheMusicPlaying) {
     EXPECT_TRUE(music->isPlaying());
     EXPECT_TRUE(music->loop);
     ASSERT_TRUE(music->clip);
+    // The tune may arrive a frame after the menu's first, so that frame never waits for it; it
+    // plays from its start once it is there.
+    Step();
+    EXPECT_FALSE(music->clip->pending());
     EXPECT_GT(music->clip->length(), 8.f);  // a tune, not a beep
+    engine::Mixer::Advance(0.5f);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_NEAR(music->time(), 0.5f, 0.01f);
     ASSERT_TRUE(menu->btnMute && menu->modeGame && menu->BgBlack && menu->lstRank);
     EXPECT_FALSE(menu->modeGame->activeSelf());
     EXPECT_FALSE(menu->BgBlack->activeSelf());

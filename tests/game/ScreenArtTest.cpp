@@ -205,7 +205,7 @@ TEST_F(ScreenArtTest, TheScreensClipsAreBalancedAndTheMenuMusicIsAShortLoop) {
                            SoundId::HeartPickup, SoundId::CharmWin};
     float lowRms = 1, highRms = 0;
     for (SoundId id : set) {
-        const auto& s = game::SoundClip(id)->samples;
+        const std::vector<float> s = game::SoundClip(id)->Samples();
         const float peak = engine::Synth::Peak(s);
         EXPECT_GE(peak, 0.45f) << game::InfoOf(id).name;
         EXPECT_LE(peak, 0.7f) << game::InfoOf(id).name;
@@ -214,7 +214,7 @@ TEST_F(ScreenArtTest, TheScreensClipsAreBalancedAndTheMenuMusicIsAShortLoop) {
     }
     EXPECT_LT(highRms, 3 * lowRms);
     // The click sits under all of them.
-    EXPECT_LT(engine::Synth::Peak(game::SoundClip(SoundId::ButtonClick)->samples), 0.45f);
+    EXPECT_LT(engine::Synth::Peak(game::SoundClip(SoundId::ButtonClick)->Samples()), 0.45f);
 
     const auto music = game::SoundClip(SoundId::MenuMusic);
     EXPECT_TRUE(game::InfoOf(SoundId::MenuMusic).loops);
@@ -222,8 +222,9 @@ TEST_F(ScreenArtTest, TheScreensClipsAreBalancedAndTheMenuMusicIsAShortLoop) {
     // A melody moves: the loudness of its half-second windows varies, unlike a drone.
     std::vector<float> windows;
     const std::size_t w = static_cast<std::size_t>(music->sampleRate / 2);
-    for (std::size_t i = 0; i + w <= music->samples.size(); i += w)
-        windows.push_back(Rms({music->samples.begin() + static_cast<long>(i), music->samples.begin() + static_cast<long>(i + w)}));
+    const std::vector<float> samples = music->Samples();
+    for (std::size_t i = 0; i + w <= samples.size(); i += w)
+        windows.push_back(Rms({samples.begin() + static_cast<long>(i), samples.begin() + static_cast<long>(i + w)}));
     ASSERT_GT(windows.size(), 8u);
     const auto [lo, hi] = std::minmax_element(windows.begin(), windows.end());
     EXPECT_GT(*hi, *lo * 1.2f);

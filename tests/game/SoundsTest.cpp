@@ -37,7 +37,7 @@ bool WriteWav(const std::filesystem::path& path, const engine::AudioClip& clip) 
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const auto bytes = static_cast<uint32_t>(clip.samples.size() * 2);
+    const auto bytes = static_cast<uint32_t>(clip.pcm.size() * 2);
     out.write("RIFF", 4);
     u32(36 + bytes);
     out.write("WAVEfmt ", 8);
@@ -50,7 +50,7 @@ bool WriteWav(const std::filesystem::path& path, const engine::AudioClip& clip) 
     u16(16);
     out.write("data", 4);
     u32(bytes);
-    for (float s : clip.samples) u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.f, 1.f) * 32767))));
+    for (int16_t s : clip.pcm) u16(static_cast<uint16_t>(s));
     return static_cast<bool>(out);
 }
 
@@ -75,13 +75,13 @@ TEST_F(GameSoundsTest, EveryClipSoundsAndStaysInRange) {
         EXPECT_EQ(clip->name, info.name);
         EXPECT_EQ(clip->sampleRate, game::recipes::SampleRate(id)) << info.name;
         EXPECT_GE(clip->sampleRate, engine::Synth::kSampleRate / 2) << info.name;
-        ASSERT_FALSE(clip->samples.empty()) << info.name;
-        const float peak = engine::Synth::Peak(clip->samples);
+        ASSERT_FALSE(clip->pcm.empty()) << info.name;
+        const float peak = engine::Synth::Peak(clip->Samples());
         EXPECT_LE(peak, 1.f) << info.name;
         // Audible, and not one click in a silent clip.
         EXPECT_GT(peak, 0.1f) << info.name;
-        EXPECT_GT(Rms(clip->samples), 0.02f) << info.name;
-        for (float s : clip->samples) ASSERT_TRUE(std::isfinite(s)) << info.name;
+        EXPECT_GT(Rms(clip->Samples()), 0.02f) << info.name;
+        for (float s : clip->Samples()) ASSERT_TRUE(std::isfinite(s)) << info.name;
         if (info.loops) EXPECT_GT(clip->length(), 0.4f) << info.name;
         else EXPECT_LT(clip->length(), 3.f) << info.name << " is an effect, so it is short";
     }
@@ -102,26 +102,26 @@ TEST_F(GameSoundsTest, MusicLoopsAreExactlyTheirBarsLongAndJoinSmoothly) {
         EXPECT_GE(info.bars, 8) << info.name;
         EXPECT_LE(info.bars, 16) << info.name;
         const auto clip = game::SoundClip(id);
-        const auto& s = clip->samples;
+        const std::vector<float> s = clip->Samples();
         const double seconds = info.bars * 4 * 60.0 / info.tempo;
         EXPECT_NEAR(static_cast<double>(s.size()), seconds * clip->sampleRate, 1.0) << info.name;
         // Played round, the end runs into the start no more sharply than the music moves anyway.
         const float seam = std::abs(s.front() - s.back());
         EXPECT_LE(seam, LargestStep(s, 0, s.size()) + 1e-4f) << info.name;
     }
-    const auto& hum = game::SoundClip(SoundId::BeamHum)->samples;
+    const std::vector<float> hum = game::SoundClip(SoundId::BeamHum)->Samples();
     EXPECT_LT(std::abs(hum.front() - hum.back()), 0.05f);
 }
 
 TEST_F(GameSoundsTest, MusicSitsUnderTheRewardsAndTapsUnderThem) {
     float loudestMusic = 0;
     for (SoundId id : {SoundId::MenuMusic, SoundId::GameMusic, SoundId::BoostMusic})
-        loudestMusic = std::max(loudestMusic, engine::Synth::Peak(game::SoundClip(id)->samples));
+        loudestMusic = std::max(loudestMusic, engine::Synth::Peak(game::SoundClip(id)->Samples()));
     for (SoundId id : {SoundId::HeartPickup, SoundId::SuperHeart, SoundId::CharmWin, SoundId::Victory, SoundId::Loss})
-        EXPECT_GE(engine::Synth::Peak(game::SoundClip(id)->samples), loudestMusic) << game::InfoOf(id).name;
+        EXPECT_GE(engine::Synth::Peak(game::SoundClip(id)->Samples()), loudestMusic) << game::InfoOf(id).name;
     for (SoundId id : {SoundId::ContestTap, SoundId::ButtonClick})
-        EXPECT_LT(engine::Synth::Peak(game::SoundClip(id)->samples),
-                  engine::Synth::Peak(game::SoundClip(SoundId::HeartPickup)->samples))
+        EXPECT_LT(engine::Synth::Peak(game::SoundClip(id)->Samples()),
+                  engine::Synth::Peak(game::SoundClip(SoundId::HeartPickup)->Samples()))
             << game::InfoOf(id).name;
     // Music a player hears for minutes is no louder than an effect heard for a moment.
     EXPECT_LE(loudestMusic, 0.6f);
@@ -135,7 +135,7 @@ TEST_F(GameSoundsTest, EveryClipIsWrittenOutForListening) {
         const auto clip = game::SoundClip(static_cast<SoundId>(i));
         const auto path = dir / (clip->name + ".wav");
         ASSERT_TRUE(WriteWav(path, *clip)) << path;
-        EXPECT_EQ(std::filesystem::file_size(path), 44 + clip->samples.size() * 2) << path;
+        EXPECT_EQ(std::filesystem::file_size(path), 44 + clip->pcm.size() * 2) << path;
     }
 }
 
