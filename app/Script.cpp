@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "engine/base/ParseNumber.h"
+
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -25,10 +27,7 @@ namespace app {
 
 namespace {
 
-bool ParseNumber(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
+bool ParseNumber(const std::string& s, double& out) { return engine::ParseDouble(s, out); }
 
 struct Shape {
     int minArgs, maxArgs;  // -1: the rest of the line, at least minArgs words
@@ -137,8 +136,6 @@ void ScriptRunner::Fail(const ScriptCommand& c, const std::string& why) {
     engine::Debug::LogError("script line " + std::to_string(c.line) + ": " + why);
 }
 
-namespace {
-
 std::optional<engine::Vector2> WorldToScreen(double x, double y) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return std::nullopt;
@@ -165,6 +162,8 @@ std::optional<engine::Vector2> ColliderPoint(const std::string& name) {
     }
     return first;
 }
+
+namespace {
 
 void SetActiveByTag(const std::string& tag, bool on) {
     for (auto& [path, go] : AllObjectPaths())

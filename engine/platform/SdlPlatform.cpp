@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -10,6 +11,7 @@
 #include "engine/frame/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PointerMapping.h"
 #include "engine/platform/SdlAudio.h"
@@ -22,6 +24,21 @@
 namespace engine {
 
 namespace {
+
+// The path of a percent-encoded file:// URL.
+std::string FilePath(const std::string& url) {
+    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    std::string path;
+    for (std::size_t i = 7; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size() && hex(url[i + 1]) >= 0 && hex(url[i + 2]) >= 0) {
+            path += static_cast<char>(hex(url[i + 1]) * 16 + hex(url[i + 2]));
+            i += 2;
+        } else {
+            path += url[i];
+        }
+    }
+    return path;
+}
 
 InputEvent Event(InputEvent::Kind kind) {
     InputEvent e;
@@ -43,6 +60,7 @@ public:
     bool OpenURL(const std::string& url) override;
     bool SetClipboardText(const std::string& text) override;
     std::string GetClipboardText() override;
+    void RunFrames(const std::function<bool()>& frame) override { host::RunFrames(frame); }
     void Shutdown() override;
 
 private:
@@ -95,7 +113,7 @@ bool SdlPlatform::InitWindow() {
                                           SDL_strcmp(driver, "evdev") == 0);
         if (invisible && !(asked && SDL_strcmp(asked, driver) == 0)) driver = nullptr;
         if (driver) window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   host::WindowFlags());
         bool software = false;
         if (window_) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -209,6 +227,7 @@ void SdlPlatform::HandleKey(const SDL_KeyboardEvent& e, bool down) {
 
 void SdlPlatform::PumpEvents() {
     if (headless_) return;
+    host::FitWindow(window_, Time::unscaledDeltaTime);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -290,7 +309,7 @@ void SdlPlatform::Present() {
 }
 
 void SdlPlatform::Pace() {
-    if (!initialised_ || headless_) return;
+    if (!initialised_ || headless_ || host::PacesFrames()) return;
     const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 period = freq / static_cast<Uint64>(fps);
@@ -315,6 +334,7 @@ bool SdlPlatform::OpenURL(const std::string& url) {
         Debug::Log("headless run: a link was not opened");
         return false;
     }
+    if (url.rfind("file://", 0) == 0 && host::ShareFile(FilePath(url), clipboard_)) return true;
     if (SDL_OpenURL(url.c_str()) != 0) {
         Debug::LogWarning(std::string("cannot open a link: ") + SDL_GetError());
         return false;
@@ -323,10 +343,8 @@ bool SdlPlatform::OpenURL(const std::string& url) {
 }
 
 bool SdlPlatform::SetClipboardText(const std::string& text) {
-    if (headless_ || !videoStarted_) {
-        clipboard_ = text;
-        return true;
-    }
+    clipboard_ = text;  // also the text that goes with a shared file
+    if (headless_ || !videoStarted_) return true;
     if (SDL_SetClipboardText(text.c_str()) != 0) {
         Debug::LogWarning(std::string("cannot set the clipboard: ") + SDL_GetError());
         return false;

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine::host {
+
+// What differs between the machines the SDL platform runs on: a desktop, where the game owns its
+// loop and its window, and a browser, where the page owns both. One file per host implements this.
+
+// Runs `frame` until it returns false. The desktop loops; the browser calls it from its animation
+// frames and this never returns.
+void RunFrames(const std::function<bool()>& frame);
+
+// True where the host already paces frames to the display (the browser's animation frame).
+bool PacesFrames();
+
+// The SDL window flags for the game's window.
+uint32_t WindowFlags();
+
+// Runs before each frame's events: where the host sizes the drawing surface (the page's canvas),
+// the window is resized to it. `frameSeconds` is the real time since the last frame.
+void FitWindow(SDL_Window* window, double frameSeconds);
+
+// Hands a file of ours to the system for sharing, with `text` beside it. The desktop opens files
+// through SDL like any link and returns false here; the browser offers its share sheet or a
+// download and returns true.
+bool ShareFile(const std::string& path, const std::string& text);
+
+}  // namespace engine::host
