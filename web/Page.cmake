@@ -15,7 +15,8 @@ target_link_options(pendrake PRIVATE
   -lidbfs.js
   --shell-file ${web_dir}/shell.html
   --pre-js ${web_dir}/pre.js
+  --js-library ${web_dir}/library.js
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/art@${CMAKE_BINARY_DIR}/art"
   "SHELL:--exclude-file *.svg"
   "SHELL:--preload-file ${PENDRAKE_FONT}@${PENDRAKE_FONT}")
-set_property(TARGET pendrake APPEND PROPERTY LINK_DEPENDS ${web_dir}/shell.html ${web_dir}/pre.js)
+set_property(TARGET pendrake APPEND PROPERTY LINK_DEPENDS ${web_dir}/shell.html ${web_dir}/pre.js ${web_dir}/library.js)

@@ -10,6 +10,9 @@
 #include "engine/platform/BackingScale.h"
 #include "engine/platform/Host.h"
 
+// From web/library.js: makes the link keep the helpers SDL's audio calls.
+extern "C" void pendrake_link_audio_helpers();
+
 namespace engine::host {
 
 namespace {
@@ -29,6 +32,7 @@ BackingScale& Scale() {
 
 // The caller's frame stays valid: simulating the endless loop leaves the caller's stack in place.
 void RunFrames(const std::function<bool()>& frame) {
+    pendrake_link_audio_helpers();
     loopFrame = &frame;
     emscripten_set_main_loop(&OneFrame, 0, 1);
 }

@@ -1,0 +1,13 @@
+import { chromium } from 'playwright-core';
+import { execSync } from 'node:child_process';
+const exe = execSync('command -v chromium').toString().trim();
+const browser = await chromium.launch({ executablePath: exe, headless: true, args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'] });
+const ctx = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+const page = await ctx.newPage();
+page.on('console', (m) => console.log('console', m.type(), m.text()));
+page.on('pageerror', (e) => console.log('pageerror', e.message));
+await page.goto('http://127.0.0.1:8091/?debug');
+await page.waitForTimeout(6000);
+console.log(await page.evaluate(() => [pendrake.scene(), Module.canvas.width, Module.canvas.height, pendrake.backingRatio, JSON.stringify(pendrake.uiPoint('btnPlay'))]));
+await page.screenshot({ path: '/tmp/h18-shot.png' });
+await browser.close();
