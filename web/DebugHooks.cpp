@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Script.h"
+#include "app/StateDump.h"
 #include "engine/object/SceneManager.h"
 #include "engine/render/Screen.h"
 #include "engine/store/Prefs.h"
@@ -46,4 +47,11 @@ EMSCRIPTEN_KEEPALIVE const char* pendrake_debug_scene() {
     return name.c_str();
 }
 
+}
+
+// The state JSON a scenario's "dump" writes: clocks, scene, game state, objects, preferences.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pendrake_debug_state() {
+    static std::string text;
+    text = app::BuildStateJson().dump();
+    return text.c_str();
 }

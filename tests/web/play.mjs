@@ -1,0 +1,203 @@
+// Plays the browser build by touch in Debian's Chromium, headless, on a phone-sized landscape
+// screen: Play, the tutorial, the game (a walk and a charm), the end screen; then checks that the
+// canvas shows a picture, that the best score survives a reload and that the page logged no
+// error, and prints the frame rate over 10 s of play at device scale factors 1, 2 and 3.
+// Usage: node tests/web/play.mjs build-web/site
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+
+const site = process.argv[2];
+if (!site) {
+  console.error('usage: node play.mjs SITE_DIR');
+  process.exit(2);
+}
+
+// ---- a static server for the page, on a free port of localhost
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+                '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.toml': 'text/plain' };
+const server = createServer(async (req, res) => {
+  const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+  try {
+    const body = await readFile(join(site, path.endsWith('/') ? path + 'index.html' : path));
+    res.writeHead(200, { 'Content-Type': types[extname(path) || '.html'] || 'application/octet-stream' });
+    res.end(body);
+  } catch {
+    res.writeHead(404);
+    res.end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+const executablePath = execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
+const browser = await chromium.launch({
+  executablePath, headless: true,
+  // Root in CI has no sandbox; SwiftShader is the WebGL of a machine without a GPU.
+  args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--autoplay-policy=user-gesture-required'],
+});
+
+async function openPhone(scale, errors) {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(`console error: ${m.text()}`); });
+  const cdp = await context.newCDPSession(page);
+  return { context, page, cdp };
+}
+
+// ---- touch, through the browser's own touch events
+const touch = (cdp, type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+async function tap(phone, p) {
+  await touch(phone.cdp, 'touchStart', p);
+  await phone.page.waitForTimeout(60);
+  await touch(phone.cdp, 'touchEnd');
+  await phone.page.waitForTimeout(120);
+}
+async function hold(phone, p, ms) {
+  await touch(phone.cdp, 'touchStart', p);
+  await phone.page.waitForTimeout(ms);
+  await touch(phone.cdp, 'touchEnd');
+}
+
+const call = (phone, fn, ...args) => phone.page.evaluate(([f, a]) => window.pendrake[f](...a), [fn, args]);
+async function waitFor(phone, what, test, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await test().catch(() => null);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await phone.page.waitForTimeout(100);
+  }
+}
+const ready = (phone) => waitFor(phone, 'the game to start', () => phone.page.evaluate(() => window.pendrake && window.Module && Module.calledRun && window.pendrake.scene() === 'menu'), 60000);
+const uiPoint = (phone, name) => waitFor(phone, `UI element ${name}`, () => call(phone, 'uiPoint', name));
+const objectPoint = (phone, name) => waitFor(phone, `object ${name}`, () => call(phone, 'objectPoint', name));
+const inScene = (phone, name) => waitFor(phone, `scene ${name}`, async () => (await call(phone, 'scene')) === name);
+const state = async (phone) => (await call(phone, 'state')).state;
+
+// Many colours over the canvas: a drawn scene, not a blank or a one-colour page.
+async function colours(phone) {
+  const shot = await phone.page.locator('#canvas').screenshot();
+  return phone.page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4 * 7) seen.add((d[i] >> 3) << 10 | (d[i + 1] >> 3) << 5 | (d[i + 2] >> 3));
+    return seen.size;
+  }, shot.toString('base64'));
+}
+
+// Menu -> mode -> tutorial (the first game goes through it) -> the game.
+async function playThroughTutorial(phone) {
+  await tap(phone, await uiPoint(phone, 'btnPlay'));
+  await tap(phone, await uiPoint(phone, 'btnNormal'));
+  await inScene(phone, 'tutorial');
+  await phone.page.waitForTimeout(800);
+  await hold(phone, await call(phone, 'worldPoint', 6, 0), 2000);
+  await phone.page.waitForTimeout(300);
+  await hold(phone, await objectPoint(phone, 'vung_quyenru'), 100);
+  for (let i = 0; i < 8; ++i) await tap(phone, await call(phone, 'worldPoint', 20, 6));
+  await phone.page.waitForTimeout(1000);
+  await tap(phone, await objectPoint(phone, 'btnLetGo'));
+  await inScene(phone, 'game');
+}
+
+// ---- the game by touch, at device scale 3
+{
+  const errors = [];
+  const phone = await openPhone(3, errors);
+  await phone.page.goto(`${origin}/?debug`);
+  await ready(phone);
+  check((await colours(phone)) > 200, 'the menu is a drawn picture');
+  await playThroughTutorial(phone);
+  check(true, 'Play and the tutorial lead into the game');
+  await phone.page.waitForTimeout(800);
+
+  const startX = (await state(phone))['click.endPoint'];
+  await hold(phone, await call(phone, 'worldPoint', 20, -5), 1500);
+  const walked = (await call(phone, 'state')).objects;
+  check(walked !== undefined, 'the game answers after a walk');
+
+  // Charm: hold on a student's charm zone; with rivals on screen it is a contest, won by tapping.
+  const before = (await state(phone))['load_diem.tongdiem'];
+  let charmed = false;
+  for (let attempt = 0; attempt < 6 && !charmed; ++attempt) {
+    const zone = await objectPoint(phone, 'vung_quyenru');
+    await touch(phone.cdp, 'touchStart', zone);
+    await phone.page.waitForTimeout(1300);
+    await touch(phone.cdp, 'touchEnd');
+    for (let i = 0; i < 12 && (await state(phone))['enemy.xxx']; ++i) await tap(phone, await call(phone, 'worldPoint', -15, 5));
+    await phone.page.waitForTimeout(600);
+    charmed = (await state(phone))['load_diem.tongdiem'] > before;
+  }
+  check(charmed, `a student is charmed (score ${before} -> ${(await state(phone))['load_diem.tongdiem']})`);
+  check((await colours(phone)) > 200, 'the game is a drawn picture');
+
+  // The clock runs short (the page's debug hook), the continue offer is declined, the end screen shows.
+  check(await call(phone, 'set', 'TimePlay.instance.time', 1), 'the debug hook shortens the clock');
+  await tap(phone, await uiPoint(phone, 'btnNoThanks'));
+  const ok = await call(phone, 'uiPoint', 'btnOK').catch(() => null);
+  if (ok) await tap(phone, ok);
+  await objectPoint(phone, 'replay');
+  const score = (await state(phone))['load_diem.tongdiem'];
+  await phone.page.waitForTimeout(500);
+  const best = await call(phone, 'prefInt', 'tongdiem', -1);
+  check(best === score && best > 0, `the end screen is reached, best score ${best}`);
+  await phone.page.screenshot({ path: 'build-web/browser-end.png' }).catch(() => {});
+
+  // The store is on IndexedDB: after a reload the best score is still there.
+  await phone.page.waitForTimeout(1000);
+  await phone.page.reload();
+  await ready(phone);
+  check((await call(phone, 'prefInt', 'tongdiem', -1)) === best, 'the best score survives a reload');
+  check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  void startX;
+  await phone.context.close();
+}
+
+// ---- frame rate over 10 s of play at each device scale
+for (const scale of [1, 2, 3]) {
+  const errors = [];
+  const phone = await openPhone(scale, errors);
+  await phone.page.goto(`${origin}/?debug`);
+  await ready(phone);
+  await tap(phone, await uiPoint(phone, 'btnPlay'));
+  await tap(phone, await uiPoint(phone, 'btnNormal'));
+  await inScene(phone, 'tutorial');
+  await phone.page.waitForTimeout(1000);
+  // Walking back and forth the whole time, so the scene moves.
+  await touch(phone.cdp, 'touchStart', await call(phone, 'worldPoint', 6, 0));
+  const frames = await phone.page.evaluate(() => new Promise((resolve) => {
+    let n = 0;
+    const start = performance.now();
+    const step = (now) => { ++n; if (now - start < 10000) requestAnimationFrame(step); else resolve(n / ((now - start) / 1000)); };
+    requestAnimationFrame(step);
+  }));
+  await touch(phone.cdp, 'touchEnd');
+  const canvas = await phone.page.evaluate(() => [Module.canvas.width, Module.canvas.height, window.pendrake.backingRatio || window.devicePixelRatio]);
+  console.log(`frame rate at device scale ${scale}: ${frames.toFixed(1)} fps (canvas ${canvas[0]}x${canvas[1]}, ${Number(canvas[2]).toFixed(2)} canvas px per CSS px)`);
+  check(errors.length === 0, `no page errors at scale ${scale}${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await phone.context.close();
+}
+
+await browser.close();
+server.close();
+if (failures.length) {
+  console.error(`browser test: ${failures.length} failed`);
+  process.exit(1);
+}
+console.log('browser test: all passed');
