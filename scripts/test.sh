@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with every core, runs the tests, then runs them again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and plays the browser build in Chromium.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install.sh"
@@ -16,4 +16,5 @@ echo "== sanitizer build"
 echo "== tests under ASan + UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
+"$root/scripts/web-test.sh"
 echo "== all tests passed"

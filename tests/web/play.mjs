@@ -81,7 +81,6 @@ async function waitFor(phone, what, test, timeoutMs = 20000) {
 const ready = (phone) => waitFor(phone, 'the game to start', () => phone.page.evaluate(() => window.pendrake && window.Module && Module.calledRun && window.pendrake.scene() === 'menu'), 60000);
 const uiPoint = (phone, name) => waitFor(phone, `UI element ${name}`, () => call(phone, 'uiPoint', name));
 const objectPoint = (phone, name) => waitFor(phone, `object ${name}`, () => call(phone, 'objectPoint', name));
-const inScene = (phone, name) => waitFor(phone, `scene ${name}`, async () => (await call(phone, 'scene')) === name);
 const state = async (phone) => (await call(phone, 'state')).state;
 
 // Many colours over the canvas: a drawn scene, not a blank or a one-colour page.
@@ -101,19 +100,30 @@ async function colours(phone) {
   }, shot.toString('base64'));
 }
 
+// Taps `name` until `next` holds: a scene that is still opening out of black may miss a first tap.
+async function tapUntil(phone, point, next, what) {
+  for (let attempt = 0; attempt < 5; ++attempt) {
+    await tap(phone, await point());
+    const end = Date.now() + 1500;
+    while (Date.now() < end) {
+      if (await next().catch(() => false)) return;
+      await phone.page.waitForTimeout(100);
+    }
+  }
+  throw new Error(`no answer to the tap on ${what}`);
+}
+
 // Menu -> mode -> tutorial (the first game goes through it) -> the game.
 async function playThroughTutorial(phone) {
-  await tap(phone, await uiPoint(phone, 'btnPlay'));
-  await tap(phone, await uiPoint(phone, 'btnNormal'));
-  await inScene(phone, 'tutorial');
+  await tapUntil(phone, () => uiPoint(phone, 'btnPlay'), () => call(phone, 'uiPoint', 'btnNormal'), 'Play');
+  await tapUntil(phone, () => uiPoint(phone, 'btnNormal'), async () => (await call(phone, 'scene')) === 'tutorial', 'Normal');
   await phone.page.waitForTimeout(800);
   await hold(phone, await call(phone, 'worldPoint', 6, 0), 2000);
   await phone.page.waitForTimeout(300);
   await hold(phone, await objectPoint(phone, 'vung_quyenru'), 100);
   for (let i = 0; i < 8; ++i) await tap(phone, await call(phone, 'worldPoint', 20, 6));
   await phone.page.waitForTimeout(1000);
-  await tap(phone, await objectPoint(phone, 'btnLetGo'));
-  await inScene(phone, 'game');
+  await tapUntil(phone, () => objectPoint(phone, 'btnLetGo'), async () => (await call(phone, 'scene')) === 'game', 'Let\'s go');
 }
 
 // ---- the game by touch, at device scale 3
@@ -127,10 +137,11 @@ async function playThroughTutorial(phone) {
   check(true, 'Play and the tutorial lead into the game');
   await phone.page.waitForTimeout(800);
 
-  const startX = (await state(phone))['click.endPoint'];
-  await hold(phone, await call(phone, 'worldPoint', 20, -5), 1500);
-  const walked = (await call(phone, 'state')).objects;
-  check(walked !== undefined, 'the game answers after a walk');
+  const playerX = async () => (await call(phone, 'state')).objects['nhanvat'].x;
+  const startX = await playerX();
+  await hold(phone, await call(phone, 'worldPoint', startX + 10, -5), 1500);
+  const endX = await playerX();
+  check(endX > startX + 1, `a held touch walks the character (x ${startX.toFixed(1)} -> ${endX.toFixed(1)})`);
 
   // Charm: hold on a student's charm zone; with rivals on screen it is a contest, won by tapping.
   const before = (await state(phone))['load_diem.tongdiem'];
@@ -149,9 +160,9 @@ async function playThroughTutorial(phone) {
 
   // The clock runs short (the page's debug hook), the continue offer is declined, the end screen shows.
   check(await call(phone, 'set', 'TimePlay.instance.time', 1), 'the debug hook shortens the clock');
-  await tap(phone, await uiPoint(phone, 'btnNoThanks'));
-  const ok = await call(phone, 'uiPoint', 'btnOK').catch(() => null);
-  if (ok) await tap(phone, ok);
+  await tapUntil(phone, () => uiPoint(phone, 'btnNoThanks'), () => call(phone, 'uiPoint', 'btnOK'), 'No thanks');
+  // A first score on an empty leaderboard earns a place: the name dialog is confirmed as it stands.
+  await tapUntil(phone, () => uiPoint(phone, 'btnOK'), async () => !(await call(phone, 'uiPoint', 'btnOK')), 'OK');
   await objectPoint(phone, 'replay');
   const score = (await state(phone))['load_diem.tongdiem'];
   await phone.page.waitForTimeout(500);
@@ -164,8 +175,15 @@ async function playThroughTutorial(phone) {
   await phone.page.reload();
   await ready(phone);
   check((await call(phone, 'prefInt', 'tongdiem', -1)) === best, 'the best score survives a reload');
+
+  // The service worker has kept the files: with the network gone the page still starts.
+  await phone.page.evaluate(() => navigator.serviceWorker.ready);
+  await phone.context.setOffline(true);
+  await phone.page.reload();
+  await ready(phone);
+  check((await call(phone, 'prefInt', 'tongdiem', -1)) === best, 'the page starts offline, with its store');
+  await phone.context.setOffline(false);
   check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join('; ') : ''}`);
-  void startX;
   await phone.context.close();
 }
 
@@ -175,9 +193,8 @@ for (const scale of [1, 2, 3]) {
   const phone = await openPhone(scale, errors);
   await phone.page.goto(`${origin}/?debug`);
   await ready(phone);
-  await tap(phone, await uiPoint(phone, 'btnPlay'));
-  await tap(phone, await uiPoint(phone, 'btnNormal'));
-  await inScene(phone, 'tutorial');
+  await tapUntil(phone, () => uiPoint(phone, 'btnPlay'), () => call(phone, 'uiPoint', 'btnNormal'), 'Play');
+  await tapUntil(phone, () => uiPoint(phone, 'btnNormal'), async () => (await call(phone, 'scene')) === 'tutorial', 'Normal');
   await phone.page.waitForTimeout(1000);
   // Walking back and forth the whole time, so the scene moves.
   await touch(phone.cdp, 'touchStart', await call(phone, 'worldPoint', 6, 0));
