@@ -85,6 +85,44 @@ std::optional<std::string> Scalar(const toml::node& node) {
     return std::nullopt;
 }
 
+// Every dotted part is a table inside the one before, and the TOML library builds, walks and frees
+// them recursively, so a key of thousands of parts runs the stack out. Settings need two parts;
+// this finds the longest dotted run outside strings and comments, and its line.
+constexpr std::size_t kMaxKeyParts = 32;
+
+std::pair<std::size_t, std::size_t> LongestDottedKey(const std::string& text) {
+    std::size_t longest = 0, longestLine = 1, dots = 0, line = 1;
+    auto isKeyChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == ' ' || c == '\t';
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            const bool multiLine = text.compare(i, 3, std::string(3, c)) == 0;
+            if (multiLine) dots = 0;  // a value, never a key
+            const std::string close = multiLine ? std::string(3, c) : std::string(1, c);
+            std::size_t j = i + close.size();
+            while (j < text.size() && text.compare(j, close.size(), close) != 0) {
+                if (text[j] == '\n') ++line;
+                j += (c == '"' && text[j] == '\\') ? 2 : 1;
+            }
+            i = std::min(j + close.size(), text.size()) - 1;
+        } else if (c == '#') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        } else if (c == '.') {
+            if (++dots + 1 > longest) {
+                longest = dots + 1;
+                longestLine = line;
+            }
+        } else if (!isKeyChar(c)) {
+            dots = 0;
+            if (c == '\n') ++line;
+        }
+    }
+    return {longest, longestLine};
+}
+
 bool Apply(const toml::table& table, const std::string& prefix, const std::string& where) {
     // Tables keep their keys sorted; the file's own order reads better in the log.
     std::vector<std::pair<std::string, const toml::node*>> entries;
@@ -179,6 +217,12 @@ bool LoadConfig(const fs::path& file, bool required) {
     if (in) text << in.rdbuf();
     if (!fs::is_regular_file(status) || !in || in.bad()) {
         engine::Debug::LogError("settings file " + where + " cannot be read; using defaults");
+        return false;
+    }
+    if (auto [parts, at] = LongestDottedKey(text.str()); parts > kMaxKeyParts) {
+        engine::Debug::LogError("settings file " + where + " is malformed (a key of " + std::to_string(parts) +
+                                " dotted parts, over " + std::to_string(kMaxKeyParts) + ", at line " + std::to_string(at) +
+                                "); using defaults");
         return false;
     }
     toml::table table;

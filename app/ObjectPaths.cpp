@@ -28,10 +28,13 @@ std::vector<std::pair<std::string, engine::GameObject*>> AllObjectPaths() {
     return out;
 }
 
+bool IsObjectPath(const std::string& nameOrPath) {
+    return nameOrPath.find('/') != std::string::npos || nameOrPath.find('#') != std::string::npos;
+}
+
 engine::GameObject* ResolveObject(const std::string& nameOrPath) {
     auto all = AllObjectPaths();
-    bool isPath = nameOrPath.find('/') != std::string::npos || nameOrPath.find('#') != std::string::npos;
-    if (isPath) {
+    if (IsObjectPath(nameOrPath)) {
         for (auto& [p, go] : all)
             if (p == nameOrPath) return go;
         return nullptr;

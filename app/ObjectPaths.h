@@ -11,6 +11,9 @@ namespace app {
 // repeats an earlier sibling's name gets "#2", "#3", ...
 std::vector<std::pair<std::string, engine::GameObject*>> AllObjectPaths();
 
+// Whether a script's NAME is a path as above ("a/b", "nv#2") rather than a plain name.
+bool IsObjectPath(const std::string& nameOrPath);
+
 // A path as above, or a plain name: the first active object of that name, else the first inactive one.
 engine::GameObject* ResolveObject(const std::string& nameOrPath);
 

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
@@ -39,14 +40,24 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--script", o.script, "scenario script to drive the run")
         ->check(CLI::ExistingFile.description(""))
         ->type_name("FILE");
-    cli.add_option("--frames", o.frames, "stop after this many frames")->type_name("N");
+    cli.add_option("--frames", o.frames, "stop after this many frames")->type_name("N")->check(CLI::NonNegativeNumber);
     cli.add_option("--dump-state", o.dumpState, "write the state JSON here at exit")->type_name("FILE");
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame here at exit")->type_name("FILE");
     cli.add_option("--config", o.config, "settings file (TOML)")->type_name("FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        // Help and version exit 0; every bad flag or value is a usage error.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    // A build index must be a number the scene list can hold, not just digits.
+    if (!o.scene.empty() && o.scene.find_first_not_of("0123456789") == std::string::npos) {
+        int index = 0;
+        auto [end, ec] = std::from_chars(o.scene.data(), o.scene.data() + o.scene.size(), index);
+        if (ec != std::errc() || end != o.scene.data() + o.scene.size()) {
+            std::fprintf(stderr, "--scene %s: no scene has that build index\n", o.scene.c_str());
+            return 2;
+        }
     }
     o.seedGiven = seed->count() > 0;
     if (sizeOption->count() > 0) {

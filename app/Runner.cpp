@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -54,7 +55,9 @@ void LoadFirstScene(const std::string& scene) {
     if (scene.empty()) {
         engine::SceneManager::LoadScene(0);
     } else if (scene.find_first_not_of("0123456789") == std::string::npos) {
-        engine::SceneManager::LoadScene(std::stoi(scene));
+        int index = 0;
+        std::from_chars(scene.data(), scene.data() + scene.size(), index);  // checked with the options
+        engine::SceneManager::LoadScene(index);
     } else {
         engine::SceneManager::LoadScene(scene);
     }
@@ -128,12 +131,17 @@ int Run(const Options& o) {
         return 2;
     }
 
+    // --screenshot is asked for; a file that cannot be written fails the run like a failed command.
+    bool screenshotFailed = false;
+    auto requestScreenshot = [&] {
+        engine::Capture::RequestScreenshot(o.screenshot, [&screenshotFailed](bool written) { screenshotFailed |= !written; });
+    };
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     // One frame; false once the run is over. In a browser the page calls it from its animation frames.
     auto frame = [&]() -> bool {
         const bool lastFrame = o.frames >= 0 && engine::Time::frameCount + 1 >= o.frames;
-        if (lastFrame && !o.screenshot.empty()) engine::Capture::RequestScreenshot(o.screenshot);
+        if (lastFrame && !o.screenshot.empty()) requestScreenshot();
         double dt = 1.0 / 60.0;
         if (!headless) {
             auto now = Clock::now();
@@ -149,7 +157,7 @@ int Run(const Options& o) {
         if (lastFrame || scriptQuit || engine::Application::quitRequested()) {
             if ((scriptQuit || engine::Application::quitRequested()) && !o.screenshot.empty()) {
                 // The quitting frame is over; draw one more so --screenshot shows the final state.
-                engine::Capture::RequestScreenshot(o.screenshot);
+                requestScreenshot();
                 engine::Frame::Run(1.0 / 60.0);
             }
             return false;
@@ -169,7 +177,7 @@ int Run(const Options& o) {
     // Objects, routines and delayed calls go before the platform, so nothing outlives what it uses.
     engine::World::Reset();
     platform->Shutdown();
-    return script && script->failures() > 0 ? 3 : 0;
+    return (script && script->failures() > 0) || screenshotFailed ? 3 : 0;
 }
 
 }  // namespace app

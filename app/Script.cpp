@@ -3,8 +3,11 @@
 #include "engine/base/ParseNumber.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <sstream>
 
 #include "app/ObjectPaths.h"
@@ -27,42 +30,157 @@ namespace app {
 
 namespace {
 
-bool ParseNumber(const std::string& s, double& out) { return engine::ParseDouble(s, out); }
+// Finite numbers only: "nan" and "inf" parse as doubles but mean nothing as a time or a place.
+bool ParseNumber(const std::string& s, double& out) { return engine::ParseDouble(s, out) && std::isfinite(out); }
 
+// World coordinates far past any scene, yet well inside what a float holds exactly enough.
+constexpr double kMaxCoordinate = 1e6;
+
+bool ParseCoordinate(const std::string& s) {
+    double v = 0;
+    return ParseNumber(s, v) && std::fabs(v) <= kMaxCoordinate;
+}
+
+bool IsWholeInt(double v) {
+    return v == std::floor(v) && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+// How a command's arguments are written.
 struct Shape {
-    int minArgs, maxArgs;  // -1: the rest of the line, at least minArgs words
+    enum class Kind {
+        Words,  // minArgs to maxArgs words
+        Name,   // a NAME, then `trailing` words: the NAME is the rest of the line before them, or quoted
+        Text,   // at least minArgs words; the command reads the rest of the line
+    };
+    Kind kind;
+    int minArgs = 0, maxArgs = 0;
+    int trailing = 0;
 };
+
+Shape Words(int min, int max) { return {Shape::Kind::Words, min, max, 0}; }
+Shape Name(int trailing = 0) { return {Shape::Kind::Name, 0, 0, trailing}; }
+Shape Text(int min) { return {Shape::Kind::Text, min, -1, 0}; }
 
 const std::map<std::string, Shape>& Commands() {
     static const std::map<std::string, Shape> shapes = {
-        {"load", {1, 1}},      {"down", {2, 2}},     {"move", {2, 2}},       {"up", {0, 0}},
-        {"down-on", {1, 1}},   {"tap-on", {1, 1}},   {"tap", {2, 2}},        {"click", {1, 1}},
-        {"type", {1, -1}},     {"set", {2, -1}},     {"pref-int", {2, 2}},   {"pref-str", {2, -1}},
-        {"place", {3, 3}},     {"activate", {2, 2}}, {"activate-tag", {2, 2}}, {"ad", {1, 1}},
-        {"screenshot", {1, 1}}, {"dump", {1, 1}},    {"quit", {0, 0}},
+        {"load", Name()},         {"down", Words(2, 2)},     {"move", Words(2, 2)},     {"up", Words(0, 0)},
+        {"down-on", Name()},      {"tap-on", Name()},        {"tap", Words(2, 2)},      {"click", Name()},
+        {"key", Name()},          {"type", Text(1)},         {"set", Text(2)},          {"pref-int", Words(2, 2)},
+        {"pref-str", Text(2)},    {"place", Name(2)},        {"activate", Name(1)},     {"activate-tag", Name(1)},
+        {"ad", Words(1, 1)},      {"screenshot", Name()},    {"dump", Name()},          {"quit", Words(0, 0)},
     };
     return shapes;
 }
 
 std::string CheckArgs(const ScriptCommand& c) {
-    auto num = [&](std::size_t i) {
-        double v;
-        return ParseNumber(c.args[i], v);
-    };
+    auto num = [&](std::size_t i) { return ParseCoordinate(c.args[i]); };
     const std::string& n = c.name;
-    if ((n == "down" || n == "move" || n == "tap") && !(num(0) && num(1))) return n + " needs two numbers";
-    if (n == "place" && !(num(1) && num(2))) return "place needs NAME X Y";
+    const std::string range = " within " + std::to_string(static_cast<long>(kMaxCoordinate));
+    if ((n == "down" || n == "move" || n == "tap") && !(num(0) && num(1))) return n + " needs two numbers" + range;
+    if (n == "place" && !(num(1) && num(2))) return "place needs NAME X Y, X and Y" + range;
     if (n == "pref-int") {
         double v;
-        if (!ParseNumber(c.args[1], v) || v != static_cast<int>(v)) return "pref-int needs an integer";
+        if (!ParseNumber(c.args[1], v) || !IsWholeInt(v)) return "pref-int needs an integer that fits 32 bits";
+    }
+    if (n == "load") {
+        double v;
+        bool numeric = ParseNumber(c.args[0], v) || c.args[0].find_first_not_of("0123456789+-.eE") == std::string::npos;
+        if (numeric && (!ParseNumber(c.args[0], v) || !IsWholeInt(v) || v < 0)) return "load needs a scene name or build index";
     }
     if ((n == "activate" || n == "activate-tag") && c.args[1] != "0" && c.args[1] != "1") return n + " needs 0 or 1";
     if (n == "ad" && c.args[0] != "reward" && c.args[0] != "close" && c.args[0] != "fail") return "ad needs reward, close or fail";
+    if (n == "key" && engine::KeyCodeFromName(c.args[0]) == engine::KeyCode::None) return "no key named '" + c.args[0] + "'";
     if (n == "set") {
         const auto& fields = game::GameStateFields();
         bool known = std::any_of(fields.begin(), fields.end(), [&](auto& f) { return f.name == c.args[0]; });
         if (!known) return "no game state field " + c.args[0];
+        std::string value = c.rest.substr(c.args[0].size());
+        value.erase(0, value.find_first_not_of(" \t"));
+        if (std::string error; !game::CheckGameStateValue(c.args[0], value, error)) return error;
     }
+    return {};
+}
+
+bool Blank(char ch) { return ch == ' ' || ch == '\t'; }
+
+std::string Trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && Blank(s[b])) ++b;
+    while (e > b && Blank(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// '#' starts a comment where it begins the text or follows a blank, so a path like "nv#2" keeps it.
+std::string WithoutComment(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (s[i] == '#' && (i == 0 || Blank(s[i - 1]))) return std::string(s.substr(0, i));
+    return std::string(s);
+}
+
+// The next blank-separated word from `at`, which moves past it.
+std::string NextWord(std::string_view s, std::size_t& at) {
+    while (at < s.size() && Blank(s[at])) ++at;
+    const std::size_t begin = at;
+    while (at < s.size() && !Blank(s[at])) ++at;
+    return std::string(s.substr(begin, at - begin));
+}
+
+std::vector<std::string> SplitWords(std::string_view s) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    for (std::string w = NextWord(s, at); !w.empty(); w = NextWord(s, at)) words.push_back(std::move(w));
+    return words;
+}
+
+// A quoted NAME at the start of `s`: "..." with \" and \\ inside. Returns where the text after it
+// begins, or npos when the quote is not closed.
+std::size_t ReadQuoted(std::string_view s, std::string& name) {
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == '"' || s[i + 1] == '\\')) {
+            name += s[++i];
+        } else if (s[i] == '"') {
+            return i + 1;
+        } else {
+            name += s[i];
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Fills c.args from the text after the command, or says why it cannot.
+std::string ReadArgs(const Shape& shape, std::string_view tail, ScriptCommand& c) {
+    const std::string wrongCount = "wrong number of arguments for " + c.name;
+    const std::string trimmed = Trim(tail);
+    if (shape.kind == Shape::Kind::Name && !trimmed.empty() && trimmed.front() == '"') {
+        std::string name;
+        const std::size_t after = ReadQuoted(trimmed, name);
+        if (after == std::string_view::npos) return "a quoted name has no closing quote";
+        const std::string rest = WithoutComment(std::string_view(trimmed).substr(after));
+        if (!rest.empty() && !Blank(rest.front())) return "a quoted name must be followed by a blank";
+        std::vector<std::string> words = SplitWords(rest);
+        if (static_cast<int>(words.size()) != shape.trailing) return wrongCount;
+        c.args.push_back(std::move(name));
+        for (auto& w : words) c.args.push_back(std::move(w));
+        c.rest = trimmed;
+        return {};
+    }
+    c.rest = Trim(WithoutComment(trimmed));
+    std::vector<std::string> words = SplitWords(c.rest);
+    const int count = static_cast<int>(words.size());
+    if (shape.kind == Shape::Kind::Name) {
+        // The NAME is everything before the trailing words, blanks inside it kept as written.
+        if (count < shape.trailing + 1) return wrongCount;
+        std::size_t end = c.rest.size();
+        for (int i = 0; i < shape.trailing; ++i) {
+            end = c.rest.find_last_not_of(" \t", end - 1) + 1;  // the end of a trailing word
+            end = c.rest.find_last_of(" \t", end - 1);          // the blank before it
+        }
+        c.args.push_back(Trim(std::string_view(c.rest).substr(0, end)));
+        for (int i = count - shape.trailing; i < count; ++i) c.args.push_back(words[static_cast<std::size_t>(i)]);
+        return {};
+    }
+    if (count < shape.minArgs || (shape.maxArgs >= 0 && count > shape.maxArgs)) return wrongCount;
+    c.args = std::move(words);
     return {};
 }
 
@@ -76,13 +194,9 @@ ScriptParseResult ParseScript(const std::string& text) {
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::string line = raw;
-        auto hash = line.find('#');
-        // '#' starts a comment, except inside a path like "nv#2" (no space before it).
-        if (hash != std::string::npos && (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t')) line.resize(hash);
-        std::istringstream words(line);
-        std::string timeWord, name;
-        if (!(words >> timeWord)) continue;  // blank or comment
+        std::size_t at = 0;
+        const std::string timeWord = NextWord(raw, at);
+        if (timeWord.empty() || timeWord.front() == '#') continue;  // blank or comment
         auto bad = [&](const std::string& why) {
             result.error = "line " + std::to_string(lineNo) + ": " + why + ": " + raw;
             result.commands.clear();
@@ -91,21 +205,12 @@ ScriptParseResult ParseScript(const std::string& text) {
         ScriptCommand c;
         c.line = lineNo;
         if (!ParseNumber(timeWord, c.time) || c.time < 0) return bad("bad time '" + timeWord + "'");
-        if (!(words >> name)) return bad("missing command");
+        const std::string name = NextWord(raw, at);
+        if (name.empty() || name.front() == '#') return bad("missing command");
         auto shape = Commands().find(name);
         if (shape == Commands().end()) return bad("unknown command '" + name + "'");
         c.name = name;
-        std::string restOfLine;
-        std::getline(words, restOfLine);
-        auto start = restOfLine.find_first_not_of(" \t");
-        restOfLine = start == std::string::npos ? "" : restOfLine.substr(start);
-        while (!restOfLine.empty() && (restOfLine.back() == ' ' || restOfLine.back() == '\t')) restOfLine.pop_back();
-        std::istringstream argWords(restOfLine);
-        for (std::string w; argWords >> w;) c.args.push_back(w);
-        c.rest = restOfLine;
-        const int count = static_cast<int>(c.args.size());
-        if (count < shape->second.minArgs || (shape->second.maxArgs >= 0 && count > shape->second.maxArgs))
-            return bad("wrong number of arguments for " + name);
+        if (std::string why = ReadArgs(shape->second, std::string_view(raw).substr(at), c); !why.empty()) return bad(why);
         if (std::string why = CheckArgs(c); !why.empty()) return bad(why);
         result.commands.push_back(std::move(c));
     }
@@ -128,7 +233,7 @@ void ScriptRunner::Input() {
         engine::Input::Queue({engine::InputEvent::Kind::PointerUp, engine::Input::mousePosition().xy()});
     }
     // The frame's own unscaled time: a command at T runs in the first frame at or after T.
-    while (next_ < commands_.size() && commands_[next_].time <= engine::Time::unscaledTime + 1e-4) Execute(commands_[next_++]);
+    while (next_ < commands_.size() && commands_[next_].time <= engine::Time::unscaledTimeAsDouble + 1e-4) Execute(commands_[next_++]);
 }
 
 void ScriptRunner::Fail(const ScriptCommand& c, const std::string& why) {
@@ -150,7 +255,7 @@ std::optional<engine::Vector2> ColliderPoint(const std::string& name) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return std::nullopt;
     std::optional<engine::Vector2> first;
-    bool isPath = name.find('/') != std::string::npos || name.find('#') != std::string::npos;
+    const bool isPath = IsObjectPath(name);
     for (auto& [path, go] : AllObjectPaths()) {
         if (!go->activeInHierarchy() || (isPath ? path != name : go->name != name)) continue;
         auto* col = go->GetComponent<engine::Collider2D>();
@@ -178,7 +283,10 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
     auto number = [&](std::size_t i) { double v = 0; ParseNumber(c.args[i], v); return v; };
     if (n == "load") {
         double index;
-        if (ParseNumber(c.args[0], index)) engine::SceneManager::LoadScene(static_cast<int>(index));
+        const bool byIndex = ParseNumber(c.args[0], index);
+        const bool exists = byIndex ? engine::SceneManager::Exists(static_cast<int>(index)) : engine::SceneManager::Exists(c.args[0]);
+        if (!exists) return Fail(c, "no scene " + c.args[0]);
+        if (byIndex) engine::SceneManager::LoadScene(static_cast<int>(index));
         else engine::SceneManager::LoadScene(c.args[0]);
     } else if (n == "down" || n == "move" || n == "tap") {
         auto p = WorldToScreen(number(0), number(1));
@@ -197,10 +305,17 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
         engine::Input::Queue({K::PointerDown, *p});
         releaseNextFrame_ = n == "tap-on";
     } else if (n == "click") {
-        auto p = engine::UI::FindElement(c.args[0]);
+        std::optional<engine::Vector2> p;
+        if (!IsObjectPath(c.args[0])) p = engine::UI::FindElement(c.args[0]);
+        else if (engine::GameObject* go = ResolveObject(c.args[0])) p = engine::UI::FindElement(*go);
         if (!p) return Fail(c, "no active UI element " + c.args[0]);
         engine::Input::Queue({K::PointerDown, *p});
         releaseNextFrame_ = true;
+    } else if (n == "key") {
+        // Down and up in one frame: the key shows pressed and released in this frame's input step.
+        const engine::KeyCode key = engine::KeyCodeFromName(c.args[0]);
+        engine::Input::Queue({K::KeyDown, {}, key});
+        engine::Input::Queue({K::KeyUp, {}, key});
     } else if (n == "type") {
         engine::InputEvent e{K::Text};
         e.text = c.rest;
@@ -230,7 +345,9 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
     } else if (n == "ad") {
         if (!engine::HouseAds::Answer(c.args[0])) return Fail(c, "no open ad to answer");
     } else if (n == "screenshot") {
-        engine::Capture::RequestScreenshot(c.args[0]);
+        engine::Capture::RequestScreenshot(c.args[0], [this, c](bool written) {
+            if (!written) Fail(c, "cannot write the screenshot " + c.args[0]);
+        });
     } else if (n == "dump") {
         if (!WriteStateJson(c.args[0])) return Fail(c, "cannot write " + c.args[0]);
     } else if (n == "quit") {

@@ -56,7 +56,7 @@ nlohmann::ordered_json BuildStateJson() {
     nlohmann::ordered_json j;
     j["frame"] = engine::Time::frameCount;
     j["time"] = engine::Time::timeAsDouble;
-    j["realtime"] = engine::Time::realtimeSinceStartup;
+    j["realtime"] = engine::Time::realtimeAsDouble;
     j["timeScale"] = engine::Time::timeScale;
     auto scene = engine::SceneManager::GetActiveScene();
     j["scene"] = {{"index", scene.buildIndex}, {"name", scene.name}};

@@ -16,14 +16,19 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object() { lifetime_->alive = false; }
     const std::shared_ptr<Lifetime>& lifetime() const { return lifetime_; }
-    // True until Destroy has taken effect.
-    bool alive() const { return lifetime_->alive; }
+    // True until Destroy has taken effect; kept beside the object too, so the frame's passes
+    // need not reach the shared block.
+    bool alive() const { return alive_; }
 
     // Called by the world when the object goes; every Ref to it tests false from then on.
-    void MarkDestroyed() { lifetime_->alive = false; }
+    void MarkDestroyed() {
+        alive_ = false;
+        lifetime_->alive = false;
+    }
 
 private:
     std::shared_ptr<Lifetime> lifetime_;
+    bool alive_ = true;
 };
 
 // A handle that tests false once its target is destroyed, so a destroyed thing is never reached.

@@ -25,8 +25,8 @@ void Frame::Reset() {
 namespace {
 // Calls `hook` on every enabled behaviour of an active object that existed when the pass began.
 template <class Hook>
-void ForEachLive(Hook hook) {
-    auto& list = World::FrameBehaviours();
+void ForEachLive(unsigned which, Hook hook) {
+    auto& list = World::HookBehaviours(which);
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n && i < list.size(); ++i) {
         Behaviour* b = list[i];
@@ -36,26 +36,33 @@ void ForEachLive(Hook hook) {
 }  // namespace
 
 void Frame::StartAndUpdate() {
-    auto& list = World::FrameBehaviours();
+    // Only components not yet started are looked at; those added during the pass wait a frame.
+    auto& list = World::Unstarted();
     const std::size_t n = list.size();
+    bool anyStarted = false;
     for (std::size_t i = 0; i < n && i < list.size(); ++i) {
         Behaviour* b = list[i];
         if (b->started_ || !b->alive() || !b->enabled_ || !b->awoken_ || !b->gameObject().activeInHierarchy()) continue;
         b->started_ = true;
+        anyStarted = true;
         b->Start();
     }
-    ForEachLive([](Behaviour& b) { b.Update(); });
+    if (anyStarted) std::erase_if(list, [](Behaviour* b) { return b->alive() && b->started_; });
+    ForEachLive(FrameHooks::Update, [](Behaviour& b) { b.Update(); });
 }
 
 void Frame::Run(double realDeltaSeconds) {
     // 1. Time.
-    const float real = static_cast<float>(std::max(0.0, realDeltaSeconds));
+    const double realExact = std::max(0.0, realDeltaSeconds);
+    const float real = static_cast<float>(realExact);
     Time::unscaledDeltaTime = real;
     Time::deltaTime = std::min(real, Time::kMaxDeltaTime) * Time::timeScale;
     Time::timeAsDouble += Time::deltaTime;
     Time::time = static_cast<float>(Time::timeAsDouble);
-    Time::unscaledTime += real;
-    Time::realtimeSinceStartup += real;
+    Time::unscaledTimeAsDouble += realExact;
+    Time::unscaledTime = static_cast<float>(Time::unscaledTimeAsDouble);
+    Time::realtimeAsDouble += realExact;
+    Time::realtimeSinceStartup = static_cast<float>(Time::realtimeAsDouble);
     ++Time::frameCount;
 
     // 2. Completions posted by service threads.
@@ -69,7 +76,7 @@ void Frame::Run(double realDeltaSeconds) {
             fixedAccumulator_ -= Time::fixedDeltaTime;
             ++Time::fixedStepCount;
             Time::deltaTime = Time::fixedDeltaTime;
-            ForEachLive([](Behaviour& b) { b.FixedUpdate(); });
+            ForEachLive(FrameHooks::FixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
             for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->FixedStep();
             Scheduler::Resume({WaitKind::FixedStep});
             Time::deltaTime = frameDelta;
@@ -88,7 +95,7 @@ void Frame::Run(double realDeltaSeconds) {
     for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->Advance();
 
     // 7. LateUpdate.
-    ForEachLive([](Behaviour& b) { b.LateUpdate(); });
+    ForEachLive(FrameHooks::LateUpdate, [](Behaviour& b) { b.LateUpdate(); });
 
     // 8. Render.
     bool guiDone = false;
@@ -108,7 +115,7 @@ void Frame::Run(double realDeltaSeconds) {
 }
 
 void Frame::DispatchOnGUI() {
-    ForEachLive([](Behaviour& b) { b.OnGUI(); });
+    ForEachLive(FrameHooks::OnGUI, [](Behaviour& b) { b.OnGUI(); });
 }
 
 }  // namespace engine

@@ -9,8 +9,10 @@ struct Time {
     static inline float unscaledDeltaTime = 0;
     static inline float time = 0;                 // scaled seconds since start
     static inline double timeAsDouble = 0;
-    static inline float unscaledTime = 0;
+    static inline float unscaledTime = 0;         // published from the double below each frame
+    static inline double unscaledTimeAsDouble = 0;
     static inline float realtimeSinceStartup = 0;
+    static inline double realtimeAsDouble = 0;    // summed in double: a float sum drifts seconds an hour
     static inline int64_t frameCount = 0;
     static inline float timeScale = 1;
     static inline float fixedDeltaTime = 0.02f;

@@ -94,7 +94,21 @@ bool Apply(State& s, const InputEvent& e) {
     return true;
 }
 
+// Spelled as the enumerators are, in their order.
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
+    "None", "Escape", "Return", "Backspace", "Delete", "Tab", "Space", "Left", "Right", "Up", "Down", "Home", "End",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W",
+    "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "BackQuote"};
+static_assert(kKeyNames.back() == "BackQuote", "one name per key, in the enumerators' order");
+
 }  // namespace
+
+KeyCode KeyCodeFromName(std::string_view name) {
+    for (std::size_t i = 1; i < kKeyNames.size(); ++i)
+        if (kKeyNames[i] == name) return static_cast<KeyCode>(i);
+    return KeyCode::None;
+}
 
 bool Input::GetMouseButton(int button) { return button == 0 && S().held; }
 bool Input::GetMouseButtonDown(int button) { return button == 0 && S().down; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -13,6 +14,9 @@ enum class KeyCode {
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, BackQuote, Count
 };
+
+// A key by the name its enumerator has ("Escape", "M", "F3", "Alpha1"); None for any other name.
+KeyCode KeyCodeFromName(std::string_view name);
 
 // What the platform (or a scenario script) reports; applied at the start of frame step 4.
 struct InputEvent {

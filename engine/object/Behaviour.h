@@ -75,6 +75,8 @@ public:
     }
 
     bool started() const { return started_; }
+    // The frame hooks this component's class overrides (FrameHooks bits), recorded when it is added.
+    unsigned frameHooks() const { return frameHooks_; }
     // The UI pointer hooks this component's class overrides (PointerHooks bits), recorded when it
     // is added, so UI events can bubble to the nearest object that really handles them.
     unsigned pointerHooks() const { return pointerHooks_; }
@@ -94,6 +96,34 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool pendingBuild_ = false;
     unsigned pointerHooks_ = 0;
+    unsigned frameHooks_ = ~0u;  // everything until AddComponent knows the class
+};
+
+// Which per-frame hooks a class overrides, found at compile time as PointerHooks does: the frame
+// calls a hook only on the components whose class has one, and culls for visibility messages only
+// the renderers of objects that listen.
+struct FrameHooks {
+    enum : unsigned { Update = 1, LateUpdate = 2, FixedUpdate = 4, OnGUI = 8, Visibility = 16 };
+    using Hook = void (Behaviour::*)();
+
+    template <class T>
+    static constexpr unsigned Of() {
+        unsigned m = 0;
+#define ENGINE_FRAME_HOOK(name, bit)                                            \
+    if constexpr (requires { &T::name; }) {                                     \
+        if constexpr (!std::is_same_v<decltype(&T::name), Hook>) m |= bit;      \
+    } else {                                                                    \
+        m |= bit;                                                               \
+    }
+        ENGINE_FRAME_HOOK(Update, Update)
+        ENGINE_FRAME_HOOK(LateUpdate, LateUpdate)
+        ENGINE_FRAME_HOOK(FixedUpdate, FixedUpdate)
+        ENGINE_FRAME_HOOK(OnGUI, OnGUI)
+        ENGINE_FRAME_HOOK(OnBecameVisible, Visibility)
+        ENGINE_FRAME_HOOK(OnBecameInvisible, Visibility)
+#undef ENGINE_FRAME_HOOK
+        return m;
+    }
 };
 
 // Which of the UI pointer hooks a class overrides, found at compile time from the type of

@@ -36,7 +36,8 @@ void GameObject::Attach(std::unique_ptr<Component> owned) {
     components_.push_back(std::move(owned));
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
-    if (b->receivesFrameCalls_) World::frameBehaviours_.push_back(b);
+    if (b->frameHooks_ & FrameHooks::Visibility) ++visibilityListeners_;
+    if (b->receivesFrameCalls_) World::AddToFrame(b);
     if (World::buildDepth_ > 0) {
         b->pendingBuild_ = true;
         World::pendingAwake_.push_back(b);

@@ -25,13 +25,18 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
     bool CompareTag(std::string_view t) const { return tag == t; }
+    // Some behaviour of this object overrides OnBecameVisible or OnBecameInvisible.
+    bool listensForVisibility() const { return visibilityListeners_ > 0; }
     int scene() const;  // the handle of the scene this object belongs to
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
-        if constexpr (std::is_base_of_v<Behaviour, T>) raw->pointerHooks_ = PointerHooks::Of<T>();
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            raw->pointerHooks_ = PointerHooks::Of<T>();
+            raw->frameHooks_ = FrameHooks::Of<T>();
+        }
         Attach(std::move(owned));
         return raw;
     }
@@ -101,6 +106,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     int scene_ = 0;
+    int visibilityListeners_ = 0;  // behaviours here whose class has OnBecameVisible/Invisible
 };
 
 template <class T>

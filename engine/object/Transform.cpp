@@ -31,8 +31,12 @@ Affine2 Affine2::operator*(const Affine2& m) const {
 }
 
 Affine2 Transform::LocalMatrix() const {
-    float rad = localRotation * std::numbers::pi_v<float> / 180.f;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    float cs = 1, sn = 0;  // most objects never turn
+    if (localRotation != 0) {
+        const float rad = localRotation * std::numbers::pi_v<float> / 180.f;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     Affine2 m;
     m.a = cs * localScale.x;
     m.b = sn * localScale.x;

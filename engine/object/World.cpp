@@ -53,6 +53,13 @@ void World::RemoveRoot(GameObject& go) {
     for (auto& [s, list] : roots_) std::erase(list, &go);
 }
 
+void World::AddToFrame(Behaviour* b) {
+    frameBehaviours_.push_back(b);
+    unstarted_.push_back(b);
+    for (std::size_t i = 0; i < kHookLists; ++i)
+        if (b->frameHooks_ & (1u << i)) hookLists_[i].push_back(b);
+}
+
 void World::Register(GameObject* go) { objects_.emplace(go, std::unique_ptr<GameObject>(go)); }
 
 std::size_t World::ObjectCount() { return objects_.size(); }
@@ -171,6 +178,7 @@ void World::DestroyComponentNow(Component& c) {
         Scheduler::CancelInvokes(*b, nullptr);
         if (b->awoken_) b->OnDestroy();
     }
+    if (auto* b = dynamic_cast<Behaviour*>(&c); b && (b->frameHooks_ & FrameHooks::Visibility)) --go.visibilityListeners_;
     c.MarkDestroyed();
     dirty_ = true;
     for (auto& p : go.components_)
@@ -205,7 +213,10 @@ void World::FlushDestroys() {
 
 void World::Compact() {
     if (!dirty_) return;
-    std::erase_if(frameBehaviours_, [](Behaviour* b) { return !b->alive(); });
+    auto dead = [](Behaviour* b) { return !b->alive(); };
+    std::erase_if(frameBehaviours_, dead);
+    for (auto& list : hookLists_) std::erase_if(list, dead);
+    std::erase_if(unstarted_, dead);
     std::erase_if(pendingAwake_, [](Behaviour* b) { return !b->alive(); });
     dirty_ = false;
 }
@@ -245,6 +256,8 @@ void World::Reset() {
     objects_.clear();
     roots_.clear();
     frameBehaviours_.clear();
+    for (auto& list : hookLists_) list.clear();
+    unstarted_.clear();
     pendingAwake_.clear();
     buildDepth_ = 0;
     activeScene_ = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -47,6 +48,10 @@ public:
 
     // The behaviours the frame calls, in registration order; destroyed slots are null until compacted.
     static std::vector<Behaviour*>& FrameBehaviours() { return frameBehaviours_; }
+    // Of those, the ones whose class overrides a hook (`hook`: FrameHooks' Update, LateUpdate,
+    // FixedUpdate or OnGUI), and the ones not yet started.
+    static std::vector<Behaviour*>& HookBehaviours(unsigned hook) { return hookLists_[HookIndex(hook)]; }
+    static std::vector<Behaviour*>& Unstarted() { return unstarted_; }
     static void Compact();
     static std::size_t ObjectCount();
 
@@ -76,7 +81,19 @@ private:
     static inline std::vector<GameObject*> pendingDestroy_;
     static inline std::vector<Component*> pendingComponentDestroy_;
     static inline std::vector<std::pair<int, std::vector<GameObject*>>> roots_;
+    static void AddToFrame(Behaviour* b);
+    static constexpr std::size_t kHookLists = 4;  // Update, LateUpdate, FixedUpdate, OnGUI
+    static constexpr std::size_t HookIndex(unsigned hook) {
+        std::size_t i = 0;
+        while (hook > 1 && i + 1 < kHookLists) {
+            hook >>= 1;
+            ++i;
+        }
+        return i;
+    }
     static inline std::vector<Behaviour*> frameBehaviours_;
+    static inline std::array<std::vector<Behaviour*>, kHookLists> hookLists_;
+    static inline std::vector<Behaviour*> unstarted_;
     static inline std::vector<Behaviour*> pendingAwake_;
     static inline std::vector<Delayed> delayed_;
     static inline int buildDepth_ = 0;

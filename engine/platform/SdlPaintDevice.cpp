@@ -26,9 +26,10 @@ SdlPaintDevice::~SdlPaintDevice() {
 }
 
 namespace {
-constexpr std::size_t kBakeBudget = 64u << 20;  // bytes of baked copies kept
+constexpr std::size_t kBakeBudget = 16u << 20;  // bytes of baked copies kept
 constexpr int64_t kBakeKeepFrames = 90;         // unused this long, a baked copy goes
 constexpr int kBakeMaxSide = 4096;
+constexpr std::size_t kKeptConvertBytes = 4u << 20;
 }  // namespace
 
 std::size_t SdlPaintDevice::BakeHash::operator()(const BakeKey& k) const {
@@ -40,6 +41,7 @@ std::size_t SdlPaintDevice::BakeHash::operator()(const BakeKey& k) const {
 
 void SdlPaintDevice::BeginFrame() {
     ++frame_;
+    DropExpired();
     if (frame_ % 30 == 0) {
         DropStaleBakes(frame_ - kBakeKeepFrames);
         std::erase_if(seen_, [this](auto& e) { return e.second < frame_ - 2; });
@@ -58,34 +60,37 @@ void SdlPaintDevice::DropStaleBakes(int64_t olderThan) {
     }
 }
 
-SDL_Texture* SdlPaintDevice::Bake(const Texture& texture, const BakeKey& key, SDL_Color tint) {
+SDL_Texture* SdlPaintDevice::Bake(Texture& texture, const BakeKey& key, SDL_Color tint) {
     const std::size_t bytes = static_cast<std::size_t>(key.dw) * static_cast<std::size_t>(key.dh) * 4;
     if (bakedBytes_ + bytes > kBakeBudget) DropStaleBakes(frame_);  // keep only what this frame drew
     if (bakedBytes_ + bytes > kBakeBudget) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, key.dw, key.dh);
     if (!t) return nullptr;
     // Nearest sampling, as the software renderer scales, with the tint multiplied in.
+    const std::vector<uint8_t>& pixels = texture.pixels();
+    bool opaque = true;  // of this region alone: wall and floor tiles copy without blending
     std::vector<uint32_t> px(static_cast<std::size_t>(key.dw) * static_cast<std::size_t>(key.dh));
     const bool flipX = key.flip & SDL_FLIP_HORIZONTAL, flipY = key.flip & SDL_FLIP_VERTICAL;
     for (int y = 0; y < key.dh; ++y) {
         int ty = key.sy + (flipY ? key.dh - 1 - y : y) * key.sh / key.dh;
-        const uint8_t* row = texture.rgba.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(texture.width) * 4;
+        const uint8_t* row = pixels.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(texture.width) * 4;
         uint32_t* out = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(key.dw);
         for (int x = 0; x < key.dw; ++x) {
             int tx = key.sx + (flipX ? key.dw - 1 - x : x) * key.sw / key.dw;
             const uint8_t* p = row + static_cast<std::size_t>(tx) * 4;
             uint32_t r = p[0] * tint.r / 255u, g = p[1] * tint.g / 255u, b = p[2] * tint.b / 255u, a = p[3] * tint.a / 255u;
             out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            opaque = opaque && a == 255;
         }
     }
     SDL_UpdateTexture(t, nullptr, px.data(), key.dw * 4);
-    SDL_SetTextureBlendMode(t, (texture.opaque && tint.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     baked_[key] = {t, frame_, bytes};
     bakedBytes_ += bytes;
     return t;
 }
 
-bool SdlPaintDevice::DrawBaked(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint) {
+bool SdlPaintDevice::DrawBaked(Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint) {
     const float x0 = std::round(dst.x), y0 = std::round(dst.y);
     const int dw = static_cast<int>(std::round(dst.x + dst.w) - x0), dh = static_cast<int>(std::round(dst.y + dst.h) - y0);
     if (dw <= 0 || dh <= 0 || dw > kBakeMaxSide || dh > kBakeMaxSide) return false;
@@ -116,8 +121,23 @@ void SdlPaintDevice::RefreshSize() {
 }
 
 void SdlPaintDevice::DropExpired() {
+    // Device copies (and baked copies) of images that are gone are freed at the next frame or upload.
+    const uint64_t destroyed = Texture::destroyedCount();
+    if (destroyed == destroyedAtSweep_) return;
+    destroyedAtSweep_ = destroyed;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.source.expired()) {
+            const uint64_t id = it->first;
+            for (auto b = baked_.begin(); b != baked_.end();) {
+                if (b->first.texture == id) {
+                    SDL_DestroyTexture(b->second.texture);
+                    bakedBytes_ -= b->second.bytes;
+                    b = baked_.erase(b);
+                } else {
+                    ++b;
+                }
+            }
+            std::erase_if(seen_, [id](auto& e) { return e.first.texture == id; });
             SDL_DestroyTexture(it->second.texture);
             it = cache_.erase(it);
         } else {
@@ -129,15 +149,11 @@ void SdlPaintDevice::DropExpired() {
 SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
-    if (texture->rgba.size() < bytes) return nullptr;
     auto it = cache_.find(texture->id());
     if (it != cache_.end() && it->second.version == texture->version()) return it->second.texture;
+    if (texture->pixels().size() < bytes) return nullptr;
     if (it == cache_.end()) {
-        // Textures of images that are gone are freed now and then, as new ones arrive.
-        if (++uploadsSinceSweep_ >= 64) {
-            uploadsSinceSweep_ = 0;
-            DropExpired();
-        }
+        DropExpired();
         it = cache_.emplace(texture->id(), Cached{}).first;
     }
     Cached& entry = it->second;
@@ -168,7 +184,11 @@ SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
         SDL_ConvertPixels(texture->width, texture->height, SDL_PIXELFORMAT_RGBA32, texture->rgba.data(), pitch, format_,
                           convert_.data(), pitch);
         SDL_UpdateTexture(entry.texture, nullptr, convert_.data(), pitch);
+        // Glyph pages re-upload often and stay small; a big atlas's buffer is not kept around.
+        if (convert_.capacity() > kKeptConvertBytes) std::vector<uint8_t>().swap(convert_);
     }
+    // A GPU keeps the image now; only the software renderer reads the pixels again (to pre-scale).
+    if (!software_) texture->ReleasePixels();
     return entry.texture;
 }
 

@@ -33,6 +33,7 @@ public:
     void BeginFrame() override;
     std::size_t cachedTextures() const { return cache_.size(); }
     std::size_t bakedCopies() const { return baked_.size(); }
+    std::size_t deviceCopies() const override { return cache_.size() + baked_.size(); }
 
 private:
     struct Cached {
@@ -62,8 +63,8 @@ private:
         int64_t lastUsed = 0;
         std::size_t bytes = 0;
     };
-    bool DrawBaked(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint);
-    SDL_Texture* Bake(const Texture& texture, const BakeKey& key, SDL_Color tint);
+    bool DrawBaked(Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint);
+    SDL_Texture* Bake(Texture& texture, const BakeKey& key, SDL_Color tint);
     void DropStaleBakes(int64_t olderThan);
 
     SDL_Renderer* renderer_;
@@ -73,7 +74,7 @@ private:
     std::unordered_map<uint64_t, Cached> cache_;
     std::vector<uint8_t> convert_;
     std::vector<SDL_Vertex> vertices_;
-    int uploadsSinceSweep_ = 0;
+    uint64_t destroyedAtSweep_ = 0;  // Texture::destroyedCount() when expired copies were last freed
     std::unordered_map<BakeKey, Baked, BakeHash> baked_;
     std::unordered_map<BakeKey, int64_t, BakeHash> seen_;  // drawn once; baked if drawn again next frame
     std::size_t bakedBytes_ = 0;

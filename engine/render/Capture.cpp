@@ -1,5 +1,6 @@
 #include "engine/render/Capture.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "stb_image_write.h"
@@ -15,7 +16,9 @@ bool Matches(const std::vector<uint8_t>& rgb, int w, int h) {
 }
 }  // namespace
 
-void Capture::RequestScreenshot(std::string path) { screenshots_.push_back(std::move(path)); }
+void Capture::RequestScreenshot(std::string path, std::function<void(bool)> done) {
+    screenshots_.push_back({std::move(path), std::move(done)});
+}
 
 void Capture::CaptureThen(FrameCallback done) {
     if (done) callbacks_.push_back(std::move(done));
@@ -45,7 +48,12 @@ bool Capture::EncodePng(const std::string& path, const std::vector<uint8_t>& rgb
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0) {
+    // Encoded first and written here, so a short write (a full disk, /dev/full) is an error, not a success.
+    std::vector<uint8_t> png = EncodePng(rgb, width, height);
+    std::FILE* file = png.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    if (file) written = std::fclose(file) == 0 && written;
+    if (!written) {
         Debug::LogError("screenshot: cannot write " + path);
         return false;
     }
@@ -66,7 +74,7 @@ std::vector<uint8_t> Capture::EncodePng(const std::vector<uint8_t>& rgb, int wid
 
 void Capture::Serve() {
     // Taken first, so a callback that asks again is served at the end of the next frame.
-    std::vector<std::string> shots;
+    std::vector<Shot> shots;
     shots.swap(screenshots_);
     std::vector<FrameCallback> calls;
     calls.swap(callbacks_);
@@ -80,8 +88,11 @@ void Capture::Serve() {
         rgb.clear();
         w = h = 0;
     }
-    for (const std::string& path : shots)
-        if (w > 0 && EncodePng(path, rgb, w, h)) Debug::Log("screenshot: " + path);
+    for (const Shot& shot : shots) {
+        const bool written = w > 0 && EncodePng(shot.path, rgb, w, h);
+        if (written) Debug::Log("screenshot: " + shot.path);
+        if (shot.done) shot.done(written);
+    }
     for (auto& done : calls) done(rgb, w, h);
 }
 

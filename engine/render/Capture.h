@@ -14,7 +14,8 @@ public:
     using FrameCallback = std::function<void(const std::vector<uint8_t>& rgb, int width, int height)>;
 
     // Writes the frame as PNG to `path` at the end of this frame; parent folders are created.
-    static void RequestScreenshot(std::string path);
+    // `done`, when given, hears whether the file was written whole.
+    static void RequestScreenshot(std::string path, std::function<void(bool written)> done = {});
     // Calls `done` with the frame (24-bit RGB, top row first) at the end of this frame, on the main
     // thread. With no drawing back end it gets an empty buffer of size 0 x 0, so a flow waiting on it
     // still goes on.
@@ -36,7 +37,11 @@ private:
     friend class RenderSystem;
     // Step 9, with the frame drawn: serves every request made so far.
     static void Serve();
-    static inline std::vector<std::string> screenshots_;
+    struct Shot {
+        std::string path;
+        std::function<void(bool)> done;
+    };
+    static inline std::vector<Shot> screenshots_;
     static inline std::vector<FrameCallback> callbacks_;
     static inline bool frameRequested_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/Font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <list>
@@ -19,14 +20,28 @@ namespace engine {
 
 namespace {
 
-// Glyphs of one pixel size, packed in rows onto pages that are added as they fill.
+// Bitmaps rasterised at one size, packed in rows onto pages that are added as they fill.
+struct RasterCache {
+    struct Bitmap {
+        std::shared_ptr<Texture> page;  // null when the glyph draws nothing
+        Rect source{};
+        int x0 = 0, y0 = 0;             // the bitmap's top-left from the pen, y down
+    };
+    int rasterSize = 0;
+    float scale = 0;
+    std::unordered_map<int, Bitmap> bitmaps;  // by glyph index
+    std::vector<std::shared_ptr<Texture>> pages;
+    std::size_t bytes = 0;
+    int rowX = 0, rowY = 0, rowHeight = 0;
+};
+
+// What text of one pixel size needs: metrics and glyphs, whose bitmaps come from a raster size.
 struct SizeCache {
     int pixelSize = 0;
     float scale = 0;
     Font::Metrics metrics;
+    RasterCache* raster = nullptr;
     std::unordered_map<char32_t, Font::Glyph> glyphs;
-    std::vector<std::shared_ptr<Texture>> pages;
-    int rowX = 0, rowY = 0, rowHeight = 0;
 };
 
 struct FontState {
@@ -34,7 +49,9 @@ struct FontState {
     bool tried = false, ok = false;
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
-    std::list<SizeCache> sizes;  // most recently used first
+    std::list<RasterCache> rasters;  // most recently used first
+    std::list<SizeCache> sizes;      // most recently used first
+    std::size_t bytes = 0;           // every raster's pages
 };
 
 FontState& state() {
@@ -43,16 +60,38 @@ FontState& state() {
 }
 
 constexpr int kPad = 1;
-// Enough sizes for a UI scaled to one window plus a few labels; older ones are dropped.
+// Glyph records are small; the pages they point at are what the byte budget governs.
 constexpr std::size_t kMaxSizes = 24;
 
-int PageSizeFor(int pixelSize) { return pixelSize > 96 ? 2048 : pixelSize > 40 ? 1024 : 512; }
+// A page holds a few dozen glyphs of its raster size.
+int PageSizeFor(int rasterSize) { return rasterSize > 96 ? 1024 : rasterSize > 24 ? 512 : 256; }
+
+void DropRaster(FontState& s, std::list<RasterCache>::iterator it) {
+    std::erase_if(s.sizes, [&](const SizeCache& c) { return c.raster == &*it; });
+    s.bytes -= it->bytes;
+    s.rasters.erase(it);
+}
+
+RasterCache& RasterFor(int rasterSize) {
+    FontState& s = state();
+    for (auto it = s.rasters.begin(); it != s.rasters.end(); ++it)
+        if (it->rasterSize == rasterSize) {
+            if (it != s.rasters.begin()) s.rasters.splice(s.rasters.begin(), s.rasters, it);
+            return s.rasters.front();
+        }
+    RasterCache r;
+    r.rasterSize = rasterSize;
+    r.scale = stbtt_ScaleForMappingEmToPixels(&s.info, static_cast<float>(rasterSize));
+    s.rasters.push_front(std::move(r));
+    return s.rasters.front();
+}
 
 SizeCache& CacheFor(int pixelSize) {
     FontState& s = state();
     for (auto it = s.sizes.begin(); it != s.sizes.end(); ++it)
         if (it->pixelSize == pixelSize) {
             if (it != s.sizes.begin()) s.sizes.splice(s.sizes.begin(), s.sizes, it);
+            RasterFor(it->raster->rasterSize);  // keeps its bitmaps the freshest
             return s.sizes.front();
         }
     if (s.sizes.size() >= kMaxSizes) s.sizes.pop_back();
@@ -62,13 +101,16 @@ SizeCache& CacheFor(int pixelSize) {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&s.info, &ascent, &descent, &gap);
     c.metrics = {ascent * c.scale, descent * c.scale, (ascent - descent + gap) * c.scale};
+    c.raster = &RasterFor(Font::RasterSizeFor(pixelSize));
     s.sizes.push_front(std::move(c));
     return s.sizes.front();
 }
 
-// Finds room for a w x h bitmap, adding a page when the last one is full.
-Texture* Place(SizeCache& c, int w, int h, int& x, int& y) {
-    const int pageSize = PageSizeFor(c.pixelSize);
+// Finds room for a w x h bitmap, adding a page when the last one is full. A new page first makes
+// room in the budget by dropping the least recently used other sizes.
+Texture* Place(RasterCache& c, int w, int h, int& x, int& y) {
+    FontState& s = state();
+    const int pageSize = PageSizeFor(c.rasterSize);
     if (w + 2 * kPad > pageSize || h + 2 * kPad > pageSize) return nullptr;
     if (!c.pages.empty() && c.rowX + w + 2 * kPad > pageSize) {
         c.rowX = 0;
@@ -76,9 +118,16 @@ Texture* Place(SizeCache& c, int w, int h, int& x, int& y) {
         c.rowHeight = 0;
     }
     if (c.pages.empty() || c.rowY + h + 2 * kPad > pageSize) {
+        const std::size_t bytes = static_cast<std::size_t>(pageSize) * static_cast<std::size_t>(pageSize) * 4;
+        while (s.bytes + bytes > Font::kPageBudgetBytes) {
+            auto victim = std::prev(s.rasters.end());
+            if (&*victim == &c) break;  // only the size being drawn is left
+            DropRaster(s, victim);
+        }
         // White everywhere so vertex colours tint it; only the alpha carries the glyph.
-        auto page = Texture::Solid(pageSize, pageSize, 255, 255, 255, 0);
-        c.pages.push_back(page);
+        c.pages.push_back(Texture::Solid(pageSize, pageSize, 255, 255, 255, 0));
+        c.bytes += bytes;
+        s.bytes += bytes;
         c.rowX = c.rowY = c.rowHeight = 0;
     }
     x = c.rowX + kPad;
@@ -86,6 +135,33 @@ Texture* Place(SizeCache& c, int w, int h, int& x, int& y) {
     c.rowX += w + 2 * kPad;
     c.rowHeight = std::max(c.rowHeight, h + 2 * kPad);
     return c.pages.back().get();
+}
+
+const RasterCache::Bitmap& BitmapFor(RasterCache& c, int glyphIndex) {
+    if (auto it = c.bitmaps.find(glyphIndex); it != c.bitmaps.end()) return it->second;
+    FontState& s = state();
+    RasterCache::Bitmap b;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&s.info, glyphIndex, c.scale, c.scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    int px = 0, py = 0;
+    Texture* page = (w > 0 && h > 0) ? Place(c, w, h, px, py) : nullptr;
+    if (page) {
+        std::vector<unsigned char> bitmap(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        stbtt_MakeGlyphBitmap(&s.info, bitmap.data(), w, h, w, c.scale, c.scale, glyphIndex);
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                std::size_t dst = (static_cast<std::size_t>(py + row) * static_cast<std::size_t>(page->width) +
+                                   static_cast<std::size_t>(px + col)) * 4 + 3;
+                page->rgba[dst] = bitmap[static_cast<std::size_t>(row * w + col)];
+            }
+        page->MarkChanged();
+        b.page = c.pages.back();
+        b.source = {static_cast<float>(px), static_cast<float>(py), static_cast<float>(w), static_cast<float>(h)};
+        b.x0 = x0;
+        b.y0 = y0;
+    }
+    return c.bitmaps.emplace(glyphIndex, std::move(b)).first->second;
 }
 
 const Font::Glyph kBlank{};
@@ -98,6 +174,8 @@ void Font::SetPath(std::string path) {
     s.tried = s.ok = false;
     s.data.clear();
     s.sizes.clear();
+    s.rasters.clear();
+    s.bytes = 0;
 }
 
 const std::string& Font::path() { return state().path; }
@@ -131,6 +209,14 @@ Font::Metrics Font::LineMetrics(int pixelSize) {
     return CacheFor(pixelSize).metrics;
 }
 
+int Font::RasterSizeFor(int pixelSize) {
+    if (pixelSize <= kExactUpTo) return std::max(kMinPixelSize, pixelSize);
+    const double step = std::round(8.0 * std::log2(static_cast<double>(pixelSize) / kExactUpTo));
+    return std::min(kMaxRasterSize, static_cast<int>(std::lround(kExactUpTo * std::exp2(step / 8.0))));
+}
+
+std::size_t Font::pageBytes() { return state().bytes; }
+
 const Font::Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
     if (!Ready()) return kBlank;
     SizeCache& c = CacheFor(pixelSize);
@@ -143,25 +229,15 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&s.info, g.index, &advance, &bearing);
     g.advance = advance * c.scale;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBox(&s.info, g.index, c.scale, c.scale, &x0, &y0, &x1, &y1);
-    const int w = x1 - x0, h = y1 - y0;
-    int px = 0, py = 0;
-    Texture* page = (w > 0 && h > 0) ? Place(c, w, h, px, py) : nullptr;
-    if (page) {
-        std::vector<unsigned char> bitmap(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        stbtt_MakeGlyphBitmap(&s.info, bitmap.data(), w, h, w, c.scale, c.scale, g.index);
-        for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col) {
-                std::size_t dst = (static_cast<std::size_t>(py + row) * static_cast<std::size_t>(page->width) +
-                                   static_cast<std::size_t>(px + col)) * 4 + 3;
-                page->rgba[dst] = bitmap[static_cast<std::size_t>(row * w + col)];
-            }
-        page->MarkChanged();
-        g.page = c.pages.back();
-        g.source = {static_cast<float>(px), static_cast<float>(py), static_cast<float>(w), static_cast<float>(h)};
-        g.offsetX = static_cast<float>(x0);
-        g.offsetY = static_cast<float>(y0);
+    const RasterCache::Bitmap& b = BitmapFor(*c.raster, g.index);
+    if (b.page) {
+        const float k = static_cast<float>(pixelSize) / static_cast<float>(c.raster->rasterSize);
+        g.page = b.page;
+        g.source = b.source;
+        g.offsetX = static_cast<float>(b.x0) * k;
+        g.offsetY = static_cast<float>(b.y0) * k;
+        g.width = b.source.width * k;
+        g.height = b.source.height * k;
     }
     return c.glyphs.emplace(codepoint, std::move(g)).first->second;
 }

@@ -39,6 +39,8 @@ public:
                           const std::vector<int>& indices) = 0;
     // The current frame as 24-bit RGB, top row first.
     virtual bool ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h) = 0;
+    // Textures the device holds copies of, its own pre-scaled ones included.
+    virtual std::size_t deviceCopies() const { return 0; }
 };
 
 }  // namespace engine

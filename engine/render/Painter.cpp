@@ -320,7 +320,7 @@ void Painter::DrawText(const std::string& text, Rect box, float pixelSize, Color
             float baseline = std::round(FlipY(*d, top - layout.metrics.ascent - layout.metrics.lineHeight * static_cast<float>(pg.line)));
             float x0 = std::round(lineX[static_cast<std::size_t>(pg.line)] + pg.x) + g.offsetX + dx;
             float y0 = baseline + g.offsetY + dy;
-            float x1 = x0 + g.source.width, y1 = y0 + g.source.height;
+            float x1 = x0 + g.width, y1 = y0 + g.height;
             const float pw = static_cast<float>(g.page->width), ph = static_cast<float>(g.page->height);
             float u0 = g.source.x / pw, v0 = g.source.y / ph;
             float u1 = g.source.xMax() / pw, v1 = g.source.yMax() / ph;

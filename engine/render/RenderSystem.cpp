@@ -32,10 +32,31 @@ void RenderSystem::ClearHooks() {
     overlayHooks_.clear();
 }
 
-void RenderSystem::Cull() {
+namespace {
+bool LiveCamera(const Camera* c) { return c->alive() && c->enabled() && c->gameObject().activeInHierarchy(); }
+
+bool SeenBy(const Renderer& r, const std::vector<Rect>& views, Rect& b) {
+    if (views.empty() || !r.alive() || !r.enabled() || !r.gameObject().activeInHierarchy()) return false;
+    b = r.bounds();
+    if (b.width <= 0 || b.height <= 0) return false;
+    for (const Rect& v : views)
+        if (b.Overlaps(v)) return true;
+    return false;
+}
+}  // namespace
+
+bool RenderSystem::SeenNow(const Renderer& renderer) {
+    std::vector<Rect> views;
+    for (Camera* c : Camera::all())
+        if (LiveCamera(c)) views.push_back(c->WorldView());
+    Rect b{};
+    return SeenBy(renderer, views, b);
+}
+
+void RenderSystem::Cull(bool all) {
     cameras_.clear();
     for (Camera* c : Camera::all())
-        if (c->alive() && c->enabled() && c->gameObject().activeInHierarchy()) cameras_.push_back(c);
+        if (LiveCamera(c)) cameras_.push_back(c);
     std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     views_.clear();
     for (Camera* c : cameras_) views_.push_back(c->WorldView());
@@ -46,21 +67,13 @@ void RenderSystem::Cull() {
     };
     std::vector<Change> changes;
     visible_.clear();
-    const auto& all = Renderer::all();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        Renderer* r = all[i];
+    const auto& renderers = Renderer::all();
+    for (std::size_t i = 0; i < renderers.size(); ++i) {
+        Renderer* r = renderers[i];
+        if (!all && !r->asked_ && !(r->alive() && r->gameObject().listensForVisibility())) continue;
         const bool active = r->alive() && r->gameObject().activeInHierarchy();
-        bool seen = false;
         Rect b{};
-        if (active && r->enabled() && !views_.empty()) {
-            b = r->bounds();
-            if (b.width > 0 && b.height > 0)
-                for (const Rect& v : views_)
-                    if (b.Overlaps(v)) {
-                        seen = true;
-                        break;
-                    }
-        }
+        const bool seen = SeenBy(*r, views_, b);
         if (seen) visible_.push_back({r, b, 0, 0, 0, i});  // sort keys are filled only when drawing
         if (seen != r->visible_) {
             r->visible_ = seen;
@@ -174,8 +187,8 @@ void RenderSystem::DrawFrame() {
 }
 
 void RenderSystem::Render() {
-    Cull();
     drewThisFrame_ = PaintTarget::device() && (PaintTarget::drawsEveryFrame() || Capture::Pending());
+    Cull(drewThisFrame_);
     if (drewThisFrame_) DrawFrame();
     Frame::DispatchOnGUI();  // labels drawn only when the frame is open
     if (!drewThisFrame_) return;
@@ -188,6 +201,7 @@ void RenderSystem::EndOfFrame() {
     if (!Capture::Pending()) return;
     if (!drewThisFrame_ && PaintTarget::device()) {
         // Asked for after the render step: draw it now, all but the OnGUI pass.
+        Cull(true);
         DrawFrame();
         if (guiHook_) guiHook_();
         for (auto& [id, draw] : std::vector(overlayHooks_)) draw();

@@ -31,6 +31,8 @@ public:
     static void ClearHooks();
 
     bool drewThisFrame() const { return drewThisFrame_; }
+    // Whether a camera sees the renderer now, for a first question between culls.
+    static bool SeenNow(const Renderer& renderer);
 
 private:
     struct Item {
@@ -40,7 +42,8 @@ private:
         float z;
         std::size_t index;  // registration order breaks the remaining ties
     };
-    void Cull();
+    // Every renderer when the frame draws; otherwise only those someone watches.
+    void Cull(bool all);
     void DrawFrame();
     void DrawCamera(const Camera& camera);
 

@@ -21,17 +21,23 @@ std::map<std::string, std::shared_ptr<Sprite>, std::less<>>& registry() {
     return sprites;
 }
 
-std::shared_ptr<Texture> LoadPng(const std::string& path) {
+// Decodes the image into `t`; a file that went bad since LoadAtlas saw it draws as transparent.
+void DecodePng(Texture& t, const std::string& path) {
     int w = 0, h = 0, channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        const char* why = stbi_failure_reason();
+    const std::size_t bytes = static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+    if (!data || w != t.width || h != t.height) {
+        const char* why = data ? "its size changed" : stbi_failure_reason();
         Debug::LogError("sprite atlas: cannot read image " + path + ": " + (why ? why : "unknown error"));
-        return nullptr;
+        if (data) stbi_image_free(data);
+        t.rgba.assign(bytes, 0);
+        t.opaque = false;
+        return;
     }
-    std::vector<uint8_t> px(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    t.rgba.assign(data, data + bytes);
     stbi_image_free(data);
-    return Texture::FromPixels(w, h, std::move(px));
+    t.opaque = true;
+    for (std::size_t i = 3; i < t.rgba.size() && t.opaque; i += 4) t.opaque = t.rgba[i] == 255;
 }
 
 // Copies a region's border one pixel outward into transparent padding. A filtering back end
@@ -80,8 +86,16 @@ bool Sprites::LoadAtlas(const std::string& pngPath, const std::string& jsonPath)
         Debug::LogError("sprite atlas: " + jsonPath + " is not an object with a \"sprites\" object");
         return false;
     }
-    std::shared_ptr<Texture> texture = LoadPng(pngPath);
-    if (!texture) return false;
+    // Only the size is read now; the pixels are decoded when something first draws or reads them.
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info(pngPath.c_str(), &width, &height, &channels)) {
+        const char* why = stbi_failure_reason();
+        Debug::LogError("sprite atlas: cannot read image " + pngPath + ": " + (why ? why : "unknown error"));
+        return false;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->width = width;
+    texture->height = height;
 
     float ppu = Number(doc, "pixelsPerUnit", 100);
     if (!(ppu > 0)) ppu = 100;
@@ -108,12 +122,15 @@ bool Sprites::LoadAtlas(const std::string& pngPath, const std::string& jsonPath)
         Add(std::move(sprite));
         ++added;
     }
-    std::vector<uint8_t> inside(static_cast<std::size_t>(texture->width) * texture->height, 0);
-    for (const Rect& r : regions)
-        for (int y = static_cast<int>(std::lround(r.y)); y < static_cast<int>(std::lround(r.yMax())); ++y)
-            std::fill_n(inside.begin() + static_cast<std::ptrdiff_t>(y) * texture->width + std::lround(r.x),
-                        std::lround(r.xMax()) - std::lround(r.x), uint8_t{1});
-    for (const Rect& r : regions) ExtrudeEdges(*texture, r, inside);
+    texture->SetSource([pngPath, regions](Texture& t) {
+        DecodePng(t, pngPath);
+        std::vector<uint8_t> inside(static_cast<std::size_t>(t.width) * t.height, 0);
+        for (const Rect& r : regions)
+            for (int y = static_cast<int>(std::lround(r.y)); y < static_cast<int>(std::lround(r.yMax())); ++y)
+                std::fill_n(inside.begin() + static_cast<std::ptrdiff_t>(y) * t.width + std::lround(r.x),
+                            std::lround(r.xMax()) - std::lround(r.x), uint8_t{1});
+        for (const Rect& r : regions) ExtrudeEdges(t, r, inside);
+    });
     Debug::Log("sprite atlas: " + std::to_string(added) + " sprites from " + jsonPath);
     return true;
 }

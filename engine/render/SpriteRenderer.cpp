@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/object/GameObject.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -22,6 +23,14 @@ Renderer::Renderer() {
 Renderer::~Renderer() { std::erase(renderers_, this); }
 
 const std::vector<Renderer*>& Renderer::all() { return renderers_; }
+
+bool Renderer::isVisible() const {
+    if (!asked_) {
+        asked_ = true;
+        if (!gameObject().listensForVisibility()) visible_ = RenderSystem::SeenNow(*this);
+    }
+    return visible_;
+}
 
 namespace {
 Rect BoundsOf(const Vector3* points, std::size_t n) {

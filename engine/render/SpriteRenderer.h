@@ -21,13 +21,17 @@ public:
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
     virtual Rect bounds() const = 0;
-    // True while the bounds meet a camera's view; set in the render step, headless too.
-    bool isVisible() const { return visible_; }
+    // True while the bounds meet a camera's view, as of the last render step. A renderer nobody
+    // has asked about and whose object hears no visibility messages is culled only in frames
+    // that draw; the first question works it out on the spot, and from then on every render step
+    // keeps it, headless too.
+    bool isVisible() const;
     static const std::vector<Renderer*>& all();
 
 private:
     friend class RenderSystem;
-    bool visible_ = false;
+    mutable bool visible_ = false;
+    mutable bool asked_ = false;
     static inline std::vector<Renderer*> renderers_;
 };
 

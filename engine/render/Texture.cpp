@@ -7,9 +7,21 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> nextTextureId{1};
-}
+std::atomic<uint64_t> texturesDestroyed{0};
+}  // namespace
 
 Texture::Texture() : id_(nextTextureId++) {}
+Texture::~Texture() { ++texturesDestroyed; }
+const std::vector<uint8_t>& Texture::pixels() {
+    if (rgba.empty() && load_) load_(*this);
+    return rgba;
+}
+
+void Texture::ReleasePixels() {
+    if (load_) std::vector<uint8_t>().swap(rgba);
+}
+
+uint64_t Texture::destroyedCount() { return texturesDestroyed.load(std::memory_order_relaxed); }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
     auto t = std::make_shared<Texture>();

@@ -140,8 +140,8 @@ void DatabaseReference::GetValueAsync(DatabaseCompletion done) const {
 void DatabaseReference::SetRawJsonValueAsync(const std::string& json, DatabaseCompletion done) const {
     std::optional<std::string> path = json_tree::NormalizePath(path_);
     if (!path) return Fail(done, "cannot write " + Quoted(path_) + ": not a valid path");
-    nlohmann::json value = nlohmann::json::parse(json, nullptr, false);
-    if (value.is_discarded()) return Fail(done, "cannot write " + Quoted(path_) + ": the value is not valid JSON");
+    nlohmann::json value = json_tree::Parse(json);
+    if (value.is_discarded()) return Fail(done, "cannot write " + Quoted(path_) + ": the value is not valid JSON, or nests deeper than " + std::to_string(json_tree::kMaxNesting) + " levels");
     if (std::string key = json_tree::FindInvalidKey(value); !key.empty())
         return Fail(done, "cannot write " + Quoted(path_) + ": the value has an invalid key " + Quoted(key));
     std::shared_ptr<DatabaseBackend> backend = Current();

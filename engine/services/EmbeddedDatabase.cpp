@@ -80,14 +80,14 @@ private:
     }
 
     void Load() {
-        store_ = SqliteFile::Open(file_, "Realtime database store", kSchema, kProbe);
+        store_ = SqliteFile::Open(file_, "Realtime database store", kSchema, kProbe, "tree");
         if (!store_->problem().empty()) PostLog(LogType::Error, store_->problem());
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(store_->db(), "SELECT key, value FROM tree", -1, &stmt, nullptr) != SQLITE_OK) return;
         std::vector<std::string> unreadable;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             std::string key = ColumnText(stmt, 0);
-            nlohmann::json value = nlohmann::json::parse(ColumnText(stmt, 1), nullptr, false);
+            nlohmann::json value = json_tree::Parse(ColumnText(stmt, 1));
             if (value.is_discarded()) {
                 unreadable.push_back(key);
                 continue;
@@ -127,6 +127,9 @@ private:
             PostLog(LogType::Error, "Database: " + message);
             return done({TaskStatus::Faulted, {}, message});
         }
+        // Kept in memory while the file could not be opened; it goes to the file once it opens.
+        if (store_->waitingForFile() && store_->Retry())
+            PostLog(LogType::Log, "Realtime database store " + file_.string() + " opened again; saving to it");
         done({TaskStatus::Completed, {}, {}});
         Notify(segments);
     }

@@ -64,10 +64,13 @@ std::vector<std::string> SplitPath(std::string_view path) {
     return segments;
 }
 
-std::string FindInvalidKey(const nlohmann::json& value) {
+namespace {
+
+std::string InvalidKeyIn(const nlohmann::json& value, std::size_t depth) {
+    if ((value.is_array() || value.is_object()) && depth >= kMaxTreeDepth) return "(nested too deep)";
     if (value.is_array()) {
         for (const auto& element : value)
-            if (std::string bad = FindInvalidKey(element); !bad.empty()) return bad;
+            if (std::string bad = InvalidKeyIn(element, depth + 1); !bad.empty()) return bad;
     } else if (value.is_object()) {
         for (const auto& [key, child] : value.items()) {
             bool bad = key.empty() || std::any_of(key.begin(), key.end(), [](char c) {
@@ -75,27 +78,30 @@ std::string FindInvalidKey(const nlohmann::json& value) {
                                   std::string_view("/.$#[]").find(c) != std::string_view::npos;
                        });
             if (bad) return key.empty() ? "\"\"" : key;
-            if (std::string inner = FindInvalidKey(child); !inner.empty()) return inner;
+            if (std::string inner = InvalidKeyIn(child, depth + 1); !inner.empty()) return inner;
         }
     }
     return {};
 }
 
-nlohmann::json Stored(const nlohmann::json& value) {
+// Containers past the depth limit are dropped; only a value built in code can get there.
+nlohmann::json StoredAt(const nlohmann::json& value, std::size_t depth) {
     if (!value.is_array() && !value.is_object()) return value;
+    if (depth >= kMaxTreeDepth) return nullptr;
     nlohmann::json result = nlohmann::json::object();
     if (value.is_array()) {
         for (std::size_t i = 0; i < value.size(); ++i)
-            if (nlohmann::json child = Stored(value[i]); !child.is_null()) result[std::to_string(i)] = std::move(child);
+            if (nlohmann::json child = StoredAt(value[i], depth + 1); !child.is_null()) result[std::to_string(i)] = std::move(child);
     } else {
         for (const auto& [key, element] : value.items())
-            if (nlohmann::json child = Stored(element); !child.is_null()) result[key] = std::move(child);
+            if (nlohmann::json child = StoredAt(element, depth + 1); !child.is_null()) result[key] = std::move(child);
     }
     return result.empty() ? nlohmann::json() : result;
 }
 
-nlohmann::json Presented(const nlohmann::json& stored) {
+nlohmann::json PresentedAt(const nlohmann::json& stored, std::size_t depth) {
     if (!stored.is_object()) return stored;
+    if (depth >= kMaxTreeDepth) return nullptr;
     std::int64_t highest = -1;
     bool indexed = !stored.empty();
     for (const auto& [key, child] : stored.items()) {
@@ -108,13 +114,46 @@ nlohmann::json Presented(const nlohmann::json& stored) {
     }
     if (indexed && 2 * static_cast<std::int64_t>(stored.size()) > highest + 1) {
         nlohmann::json array(static_cast<std::size_t>(highest + 1), nullptr);
-        for (const auto& [key, child] : stored.items()) array[static_cast<std::size_t>(*AsIndex(key))] = Presented(child);
+        for (const auto& [key, child] : stored.items())
+            array[static_cast<std::size_t>(*AsIndex(key))] = PresentedAt(child, depth + 1);
         return array;
     }
     nlohmann::json object = nlohmann::json::object();
-    for (const auto& [key, child] : stored.items()) object[key] = Presented(child);
+    for (const auto& [key, child] : stored.items()) object[key] = PresentedAt(child, depth + 1);
     return object;
 }
+
+}  // namespace
+
+std::size_t NestingOf(std::string_view text) {
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+nlohmann::json Parse(std::string_view text) {
+    if (NestingOf(text) > kMaxNesting) return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+std::string FindInvalidKey(const nlohmann::json& value) { return InvalidKeyIn(value, 0); }
+
+nlohmann::json Stored(const nlohmann::json& value) { return StoredAt(value, 0); }
+
+nlohmann::json Presented(const nlohmann::json& stored) { return PresentedAt(stored, 0); }
 
 nlohmann::json Get(const nlohmann::json& root, const std::vector<std::string>& path) {
     const nlohmann::json* node = &root;

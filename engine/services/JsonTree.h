@@ -9,13 +9,24 @@
 // The realtime database's tree rules, shared by both back ends so they agree on what a value is.
 namespace engine::json_tree {
 
+// Deeper nesting than any record needs. JSON read from outside (a reply, an event, a stored row)
+// that nests deeper is malformed, and every walk below stops at kMaxTreeDepth, so no value can run
+// the stack out: a path adds at most 32 levels above a value.
+inline constexpr std::size_t kMaxNesting = 64;
+inline constexpr std::size_t kMaxTreeDepth = kMaxNesting + 32;
+
+// How deep the arrays and objects of a JSON text nest, counted without parsing it.
+std::size_t NestingOf(std::string_view text);
+// Parses JSON from outside: a discarded value when it is not valid or nests deeper than kMaxNesting.
+nlohmann::json Parse(std::string_view text);
+
 // "" (or "/") is the root. Otherwise segments of [A-Za-z0-9_-] joined by '/', with an optional
 // leading or trailing '/'. Returns the path without those slashes, or nothing when it is not valid.
 std::optional<std::string> NormalizePath(std::string_view path);
 std::vector<std::string> SplitPath(std::string_view path);
 
 // A key inside a written value that the database cannot hold (empty, or with / . $ # [ ] or a
-// control character); empty when every key is fine.
+// control character), or "(nested too deep)"; empty when every key is fine.
 std::string FindInvalidKey(const nlohmann::json& value);
 
 // The form the tree keeps: arrays become objects keyed by index, and nulls and empty containers

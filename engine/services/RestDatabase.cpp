@@ -121,7 +121,7 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* us
 
 // The server's own words from an error reply: {"error": "..."} as hosted databases send, else the text.
 std::string ServerReason(const std::string& body) {
-    nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json reply = json_tree::Parse(body);
     std::string reason = reply.is_object() && reply.contains("error") && reply["error"].is_string()
                              ? reply["error"].get<std::string>()
                              : body;
@@ -243,9 +243,10 @@ private:
         heardFromServer_ = true;
         warned_ = false;
         if (event.type == "put" || event.type == "patch") {
-            nlohmann::json message = nlohmann::json::parse(event.data, nullptr, false);
+            nlohmann::json message = json_tree::Parse(event.data);
             bool wellFormed = message.is_object() && message.contains("path") && message["path"].is_string() &&
-                              message.contains("data") && (event.type == "put" || message["data"].is_object());
+                              message.contains("data") && (event.type == "put" || message["data"].is_object()) &&
+                              json_tree::NormalizePath(message["path"].get<std::string>());
             if (!wellFormed) {
                 malformed_ = "a malformed " + event.type + " event";
                 return;
@@ -266,7 +267,7 @@ private:
                 subscriber_->PostChange(SnapshotAt(path_, local_));
             }
         } else if (event.type == "cancel") {
-            nlohmann::json said = nlohmann::json::parse(event.data, nullptr, false);
+            nlohmann::json said = json_tree::Parse(event.data);
             std::string reason = "the server cancelled it";
             if (said.is_string() && !said.get<std::string>().empty()) reason += ": " + endpoint_.Redact(said.get<std::string>());
             End(reason);
@@ -459,8 +460,8 @@ private:
             return Failed(request, reason);
         }
         if (request.put) return {TaskStatus::Completed, {}, {}};
-        nlohmann::json value = nlohmann::json::parse(body.text, nullptr, false);
-        if (value.is_discarded()) return Failed(request, "the response is not valid JSON");
+        nlohmann::json value = json_tree::Parse(body.text);
+        if (value.is_discarded()) return Failed(request, "the response is not valid JSON, or nests deeper than " + std::to_string(json_tree::kMaxNesting) + " levels");
         return {TaskStatus::Completed, SnapshotAt(request.path, json_tree::Stored(value)), {}};
     }
 

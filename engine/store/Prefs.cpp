@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "engine/base/Log.h"
 #include "engine/store/Directories.h"
@@ -27,6 +28,11 @@ struct Store {
     std::optional<SqliteFile> file;
     // Reads are served from memory: the game asks for prefs every frame, and the file only changes through us.
     std::map<std::string, Prefs::Value> values;
+    // While writes fail (a full disk), the keys whose change the file has not got; the next write
+    // that goes through brings them along. `allDirty`: a clear-all is among them.
+    bool failing = false;
+    bool allDirty = false;
+    std::set<std::string> dirty;
 };
 
 Store& Shared() {
@@ -46,14 +52,62 @@ public:
     ~Access() {
         lock_.unlock();
         for (const std::string& line : errors_) Debug::LogError(line);
+        for (const std::string& line : notes_) Debug::Log(line);
     }
     Access(const Access&) = delete;
     Access& operator=(const Access&) = delete;
 
     Store& store() { return store_; }
 
-    // Runs one write with the key and value bound where given; a failure becomes an error line.
-    void Execute(const char* sql, const std::string* key, const Prefs::Value* value) {
+    // Saves one change already made in memory: the key's value, or its removal when it has none,
+    // or every key's removal when `key` is null. A failure is reported once, when writes start
+    // failing; the change is kept and saved with the next write that succeeds.
+    void Save(const std::string* key) {
+        std::string error = key ? Put(*key) : Run("DELETE FROM prefs", nullptr, nullptr);
+        if (error.empty() && store_.failing) error = Flush();
+        // Held in memory while the file could not be opened: the whole of memory, this change
+        // included, goes to the file as soon as it opens.
+        if (error.empty() && store_.file->waitingForFile() && store_.file->Retry())
+            notes_.push_back("Prefs store " + store_.location.string() + " opened again; saving to it");
+        if (error.empty()) {
+            if (store_.failing)
+                notes_.push_back("Prefs store " + store_.location.string() + " saves again; the changes held in memory are in it");
+            store_.failing = false;
+            return;
+        }
+        if (key) store_.dirty.insert(*key);
+        else store_.allDirty = true;
+        if (!store_.failing)
+            errors_.push_back("Prefs could not save " + (key ? "\"" + *key + "\"" : std::string("the deletion")) + " to " +
+                              store_.location.string() + ": " + error +
+                              "; keeping changes in memory and saving them with the next write that goes through");
+        store_.failing = true;
+    }
+
+private:
+    // The key as memory has it: written, or deleted when absent. Returns the error, if any.
+    std::string Put(const std::string& key) {
+        auto it = store_.values.find(key);
+        if (it == store_.values.end()) return Run("DELETE FROM prefs WHERE key = ?1", &key, nullptr);
+        return Run("INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", &key, &it->second);
+    }
+
+    // Everything held back while writes failed.
+    std::string Flush() {
+        if (store_.allDirty) {
+            if (std::string error = Run("DELETE FROM prefs", nullptr, nullptr); !error.empty()) return error;
+            store_.allDirty = false;
+            for (const auto& [key, value] : store_.values) store_.dirty.insert(key);
+        }
+        while (!store_.dirty.empty()) {
+            if (std::string error = Put(*store_.dirty.begin()); !error.empty()) return error;
+            store_.dirty.erase(store_.dirty.begin());
+        }
+        return {};
+    }
+
+    // One statement with the key and value bound where given; the error text, empty on success.
+    std::string Run(const char* sql, const std::string* key, const Prefs::Value* value) {
         sqlite3* db = store_.file->db();
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
@@ -70,17 +124,15 @@ public:
         // The error text belongs to this statement; read it before anything else runs.
         std::string error = rc == SQLITE_DONE ? "" : store_.file->lastError();
         sqlite3_finalize(stmt);
-        // The value stays in memory, so the session carries on; only its durability is lost.
-        if (rc != SQLITE_DONE)
-            errors_.push_back("Prefs could not save " + (key ? "\"" + *key + "\"" : std::string("the deletion")) +
-                              " to " + store_.location.string() + ": " + error);
+        return error;
     }
 
-private:
     void Load() {
         store_.values.clear();
+        store_.failing = store_.allDirty = false;
+        store_.dirty.clear();
         store_.location = store_.chosen.empty() ? DefaultLocation() : store_.chosen;
-        store_.file = SqliteFile::Open(store_.location, "Prefs store", kSchema, kProbe);
+        store_.file = SqliteFile::Open(store_.location, "Prefs store", kSchema, kProbe, "prefs");
         if (!store_.file->problem().empty()) errors_.push_back(store_.file->problem());
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(store_.file->db(), "SELECT key, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) return;
@@ -101,12 +153,14 @@ private:
     Store& store_;
     std::unique_lock<std::mutex> lock_;
     std::vector<std::string> errors_;
+    std::vector<std::string> notes_;
 };
 
 void Write(const std::string& key, Prefs::Value value) {
     Access access;
-    access.Execute("INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", &key, &value);
+    // The value stays in memory whatever the file says, so the session carries on.
     access.store().values[key] = std::move(value);
+    access.Save(&key);
 }
 
 }  // namespace
@@ -136,14 +190,14 @@ void Prefs::SetString(const std::string& key, const std::string& value) { Write(
 
 void Prefs::DeleteKey(const std::string& key) {
     Access access;
-    access.Execute("DELETE FROM prefs WHERE key = ?1", &key, nullptr);
     access.store().values.erase(key);
+    access.Save(&key);
 }
 
 void Prefs::DeleteAll() {
     Access access;
-    access.Execute("DELETE FROM prefs", nullptr, nullptr);
     access.store().values.clear();
+    access.Save(nullptr);
 }
 
 std::vector<std::pair<std::string, Prefs::Value>> Prefs::All() {

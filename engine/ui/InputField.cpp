@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Utf8.h"
 #include "engine/frame/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
@@ -82,7 +83,13 @@ void InputField::Update() {
 
 void InputField::LateUpdate() { Sync(); }  // game code may set `text` in its own Update
 
-void InputField::Type(const std::string& typed) {
+void InputField::Type(const std::string& raw) {
+    if (raw.empty()) return;
+    // Broken UTF-8 would count as fewer characters than it draws and slip past the limit.
+    const std::string typed = ValidUtf8(raw);
+    if (!IsValidUtf8(text)) text = ValidUtf8(text);
+    if (characterLimit > 0 && CountChars(text) > characterLimit)
+        text = Utf8Prefix(text, static_cast<std::size_t>(characterLimit));
     caret_ = std::clamp(caret_, 0, CountChars(text));
     for (std::size_t i = 0; i < typed.size();) {
         std::size_t len = 1;

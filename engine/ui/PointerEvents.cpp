@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
@@ -183,24 +184,35 @@ void UI::DispatchPointer() {
 
 namespace {
 
+// The first UI object, in draw order, that `matches` takes.
+template <class Match>
 class FindVisitor : public CanvasVisitor {
 public:
-    explicit FindVisitor(std::string_view n) : name(n) {}
+    explicit FindVisitor(Match m) : matches(std::move(m)) {}
     bool Enter(const UINode& n) override {
         if (found) return false;
-        if (n.go.name == name) found = Vector2{n.screen.x + n.screen.width / 2, n.screen.y + n.screen.height / 2};
+        if (matches(n.go)) found = Vector2{n.screen.x + n.screen.width / 2, n.screen.y + n.screen.height / 2};
         return !found;
     }
-    std::string_view name;
+    Match matches;
     std::optional<Vector2> found;
 };
+
+template <class Match>
+std::optional<Vector2> FindFirst(Match matches) {
+    FindVisitor<Match> v(std::move(matches));
+    WalkCanvases(v);
+    return v.found;
+}
 
 }  // namespace
 
 std::optional<Vector2> UI::FindElement(std::string_view name) {
-    FindVisitor v(name);
-    WalkCanvases(v);
-    return v.found;
+    return FindFirst([name](const GameObject& go) { return go.name == name; });
+}
+
+std::optional<Vector2> UI::FindElement(const GameObject& element) {
+    return FindFirst([&element](const GameObject& go) { return &go == &element; });
 }
 
 }  // namespace engine

@@ -24,6 +24,8 @@ public:
     static bool IsPointerOverUI();
     // The screen centre of the first active UI object with this name, in draw order.
     static std::optional<Vector2> FindElement(std::string_view name);
+    // The screen centre of this object while it is an active UI object of an active canvas.
+    static std::optional<Vector2> FindElement(const GameObject& element);
     // Forgets the press in progress, so a test or a scene change starts clean.
     static void ResetPointer();
 

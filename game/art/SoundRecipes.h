@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/audio/Synth.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game::recipes {
 

@@ -1,5 +1,12 @@
 #include "game/core/GameState.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "engine/services/JsonTree.h"
+
 #include "game/charm/enemy.h"
 #include "game/charm/tia_set.h"
 #include "game/core/GameManager.h"
@@ -32,26 +39,65 @@ struct GameStateAccess {
 
 namespace {
 
+// A number fits a field only when it converts exactly into range: a cast of 1e300 to int is
+// undefined, and an infinite count would overflow later wherever it is used.
+std::optional<int> AsInt(const json& v) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned()) {
+            auto u = v.get<std::uint64_t>();
+            if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
+            return std::nullopt;
+        }
+        auto i = v.get<std::int64_t>();
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return static_cast<int>(i);
+        return std::nullopt;
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+            return static_cast<int>(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<float> AsFloat(const json& v) {
+    if (!v.is_number()) return std::nullopt;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(d);
+}
+
 template <class T>
 bool Assign(T& field, const json& v) {
     if constexpr (std::is_same_v<T, bool>) {
         if (v.is_boolean()) field = v.get<bool>();
-        else if (v.is_number_integer()) field = v.get<int>() != 0;
+        else if (v.is_number_integer()) field = v != json(0);
         else return false;
     } else if constexpr (std::is_same_v<T, int>) {
-        if (!v.is_number()) return false;
-        field = v.get<int>();
+        std::optional<int> i = AsInt(v);
+        if (!i) return false;
+        field = *i;
     } else if constexpr (std::is_same_v<T, float>) {
-        if (!v.is_number()) return false;
-        field = v.get<float>();
+        std::optional<float> f = AsFloat(v);
+        if (!f) return false;
+        field = *f;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!v.is_string()) return false;
         field = v.get<std::string>();
     } else if constexpr (std::is_same_v<T, engine::Vector3>) {
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) return false;
-        field = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        if (!v.is_array() || v.size() != 3) return false;
+        std::optional<float> x = AsFloat(v[0]), y = AsFloat(v[1]), z = AsFloat(v[2]);
+        if (!x || !y || !z) return false;
+        field = {*x, *y, *z};
     }
     return true;
+}
+
+// Whether the value would fit, without assigning it.
+template <class T>
+bool Fits(const json& v) {
+    T probe{};
+    return Assign(probe, v);
 }
 
 template <class T>
@@ -62,14 +108,15 @@ json ToJson(const T& field) {
 
 template <class T>
 GameStateField Static(std::string name, T& field) {
-    return {std::move(name), [&field] { return ToJson(field); }, [&field](const json& v) { return Assign(field, v); }};
+    return {std::move(name), [&field] { return ToJson(field); }, [&field](const json& v) { return Assign(field, v); },
+            Fits<T>};
 }
 
 // A singleton's `instance`: its object's name while it lives, else null. Not assignable.
 template <class C>
 GameStateField Instance(std::string name, engine::Ref<C>& ref) {
     return {std::move(name), [&ref]() -> json { return ref ? json(ref->gameObject().name) : json(nullptr); },
-            [](const json&) { return false; }};
+            [](const json&) { return false; }, [](const json&) { return true; }};
 }
 
 // A field reached through a singleton: null (and not assignable) while the singleton is absent.
@@ -77,7 +124,7 @@ template <class C, class T>
 GameStateField Through(std::string name, engine::Ref<C>& ref, T C::*member) {
     return {std::move(name),
             [&ref, member]() -> json { return ref ? ToJson((*ref).*member) : json(nullptr); },
-            [&ref, member](const json& v) { return ref ? Assign((*ref).*member, v) : false; }};
+            [&ref, member](const json& v) { return ref ? Assign((*ref).*member, v) : false; }, Fits<T>};
 }
 
 std::vector<GameStateField> BuildFields() {
@@ -141,11 +188,33 @@ nlohmann::ordered_json GameStateSnapshot() {
     return out;
 }
 
+namespace {
+
+json FieldValue(const std::string& text) {
+    json value = engine::json_tree::Parse(text);
+    if (value.is_discarded()) value = text;  // a bare word is a string
+    return value;
+}
+
+}  // namespace
+
+bool CheckGameStateValue(const std::string& name, const std::string& text, std::string& error) {
+    for (const auto& f : GameStateFields()) {
+        if (f.name != name) continue;
+        if (!f.fits(FieldValue(text))) {
+            error = "cannot set " + name + " to " + text;
+            return false;
+        }
+        return true;
+    }
+    error = "no game state field " + name;
+    return false;
+}
+
 bool SetGameStateField(const std::string& name, const std::string& text, std::string& error) {
     for (const auto& f : GameStateFields()) {
         if (f.name != name) continue;
-        json value = json::parse(text, nullptr, false);
-        if (value.is_discarded()) value = text;  // a bare word is a string
+        json value = FieldValue(text);
         if (!f.set(value)) {
             error = "cannot set " + name + " to " + text;
             return false;

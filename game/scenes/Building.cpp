@@ -5,7 +5,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/len_xuong.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenery.h"

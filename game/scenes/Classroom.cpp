@@ -7,6 +7,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/charm/ContestTapSound.h"
+#include "game/charm/HeartFillLevel.h"
+#include "game/charm/WinSparkle.h"
 #include "game/charm/enemy.h"
 #include "game/charm/tia_set.h"
 #include "game/charm/time_click.h"
@@ -17,10 +20,11 @@
 #include "game/classroom/lendiem.h"
 #include "game/classroom/thaygiao.h"
 #include "game/core/lentim.h"
-#include "game/scenes/Art.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Art.h"
+#include "game/art/ArtMotion.h"
+#include "game/art/Puppet.h"
 #include "game/scenes/SceneKit.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game {
 
@@ -58,55 +62,6 @@ using kit::Paint;
 
 using kit::Box;
 
-// The drawn charm heart's fill rises from the bottom of the heart as the hold goes on. The charm
-// target grows "day" by its height (its y scale); this shows that height as a level, the lower
-// part of the drawn fill, instead of a squashed heart.
-class HeartFillLevel : public engine::Behaviour {
-public:
-    engine::Ref<engine::GameObject> day;          // "set"/"tim"/"day", scaled by the target
-    std::shared_ptr<engine::Sprite> full;          // the whole fill, centred on the frame
-    void LateUpdate() override {
-        auto* r = GetComponent<engine::SpriteRenderer>();
-        if (!r || !full || !day) return;
-        const float level = std::clamp(day->transform().localScale.y / enemy::kFillTop, 0.f, 1.f);
-        if (level == shown_ && r->sprite) return;
-        shown_ = level;
-        r->SetEnabled(level > 0);
-        if (level <= 0) return;
-        // Atlas rows run from the top: keep the bottom `level` of the region.
-        auto part = std::make_shared<engine::Sprite>(*full);
-        part->region.y += full->region.height * (1 - level);
-        part->region.height = full->region.height * level;
-        part->size.y = full->size.y * level;
-        part->pivot = {0.5f, 0};
-        r->sprite = std::move(part);
-        r->size = r->sprite->size;
-    }
-
-private:
-    float shown_ = -1;
-};
-
-// A tick for every tap that pushes the contest bar up; the meter itself only moves the bar.
-class ContestTapSound : public engine::Behaviour {
-public:
-    void OnEnable() override { last_ = Bar(); }
-    void LateUpdate() override {
-        const float now = Bar();
-        if (now > last_ + 1e-4f && now < 1)
-            if (auto* tick = GetComponent<engine::AudioSource>()) tick->Play();
-        last_ = now;
-    }
-
-private:
-    float Bar() const {
-        engine::Transform* meter = transform().parent();
-        engine::Transform* bar = meter ? meter->Find(time_click::kBar) : nullptr;
-        return bar ? bar->localScale.x : 0;
-    }
-    float last_ = 0;
-};
-
 // The heart bubble over a carrier that can be charmed now: gone while a flirt runs on it, while
 // presses are refused (a contest elsewhere, the character down) and once the carrier is won.
 class CharmMarker : public engine::Behaviour {
@@ -123,12 +78,6 @@ public:
         }
         if (r->enabled() != shown) r->SetEnabled(shown);
     }
-};
-
-// Won: sparkles burst where the carrier's heart appears.
-class WinSparkle : public engine::Behaviour {
-public:
-    void OnEnable() override { SparkleBurst(transform().position() + engine::Vector3{0, 0, -1}, {1, 0.4f, 0.65f, 1}, 12, 2.4f); }
 };
 
 engine::Animator* Animate(GameObject* go, std::initializer_list<const char*> loops) {
@@ -391,8 +340,9 @@ ClassroomCast PopulateClassroom(Transform* floor, const Corridor& corridor, cons
         const WalkerLook look{i % 3 == 1 ? 3 : 2, i % 2 == 0 ? 1.f : -1.f};
         if (pattern[i] == 'R') {
             const int n = options.firstNumber + rivals++;
-            cast.rivalSpawners.push_back(BuildSpawner("spawn_girl_" + std::to_string(n),
-                                                      RivalPrefab("girl_" + std::to_string(n), look), floor, at));
+            const bool named = !options.namedRival.empty() && rivals == 2;
+            const std::string who = named ? options.namedRival : "girl_" + std::to_string(n);
+            cast.rivalSpawners.push_back(BuildSpawner("spawn_" + who, RivalPrefab(who, look), floor, at));
         } else {
             const int n = options.firstNumber + students++;
             cast.studentSpawners.push_back(BuildSpawner(
@@ -400,8 +350,8 @@ ClassroomCast PopulateClassroom(Transform* floor, const Corridor& corridor, cons
         }
     }
     if (options.maleTeacher) {
-        MaleTeacherSetup him;
-        him.x = std::clamp(0.f, corridor.xMin, corridor.xMax);
+        MaleTeacherSetup him = options.him;
+        him.x = std::clamp(him.x, corridor.xMin, corridor.xMax);
         cast.maleTeacher = BuildMaleTeacher(floor, corridor.y, him);
     }
     if (options.femaleTeacher) {

@@ -5,7 +5,7 @@
 #include "engine/base/Math.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Prefab.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Puppet.h"
 
 namespace game {
 
@@ -68,6 +68,8 @@ struct ClassroomOptions {
     bool maleTeacher = true;
     bool femaleTeacher = true;
     int firstNumber = 1;   // numbering of the spawners' names, so several floors stay distinct
+    MaleTeacherSetup him;  // his start (x kept inside the corridor), speed and walk to a point
+    std::string namedRival;  // when set, the name of the floor's middle rival instead of "girl_N"
 };
 
 struct ClassroomCast {

@@ -20,12 +20,12 @@
 #include "game/core/GameManager.h"
 #include "game/core/Pause.h"
 #include "game/core/replay.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/Scenery.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game {
 

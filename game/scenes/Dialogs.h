@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/object/GameObject.h"
+#include "game/services/HighScore.h"
 
 namespace game {
 
@@ -26,6 +27,6 @@ inline constexpr const char* kShareButton = "share";
 inline constexpr const char* kHomeButton = "home";
 inline constexpr int kLeaderboardRows = 10;
 // A name fits a leaderboard row.
-inline constexpr int kNameCharacterLimit = 16;
+inline constexpr int kNameCharacterLimit = kNameLimit;
 
 }  // namespace game

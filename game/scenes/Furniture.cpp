@@ -19,7 +19,7 @@
 #include "game/frontend/mouse_di.h"
 #include "game/ui/FPSDisplay.h"
 #include "game/ui/InteractiveUI.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 #include "game/ui/Log.h"
 
 namespace game {

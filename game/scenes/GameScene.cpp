@@ -17,17 +17,18 @@
 #include "game/core/load_diem.h"
 #include "game/core/load_nhanvat.h"
 #include "game/core/lentim.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/Building.h"
 #include "game/scenes/Classroom.h"
 #include "game/scenes/Furniture.h"
-#include "game/scenes/SceneFade.h"
+#include "game/core/TimeUpBell.h"
+#include "game/ui/SceneFade.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Hearts.h"
 #include "game/scenes/MenuWidgets.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Puppet.h"
 #include "game/scenes/SceneKit.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game {
 
@@ -62,26 +63,18 @@ constexpr int kSpawnerNumbersPerFloor = 10;
 // does, before the stairs.
 constexpr float kPickupHeight = 0.8f;
 constexpr float kCameraHoldFromX = 64;
+// On the floors above the first the male teacher waits near the stairs up, on screen from where
+// the character arrives (x 75), and walks over to help it up: his rescue is the floor's welcome.
+// He stops just short of the arrival point, close enough to touch the character standing there.
+constexpr float kTeacherWaitsAtX = 50;
+constexpr float kTeacherWalksToX = 74;
+constexpr float kTeacherUpstairsSpeed = 3;
+// The rival who keeps her pose after a contest lives on the top floor, where contests are hardest.
+constexpr int kSupperGirlFloor = 4;
 
 using kit::Child;
 
 using kit::Paint;
-
-// Rings the clock's bell once, in the frame the time runs out.
-class TimeUpBell : public engine::Behaviour {
-public:
-    engine::Ref<TimePlay> clock;
-    void Update() override {
-        if (!clock) return;
-        const bool out = clock->time <= 0;
-        if (out && !wasOut_)
-            if (auto* bell = GetComponent<engine::AudioSource>()) bell->Play();
-        wasOut_ = out;
-    }
-
-private:
-    bool wasOut_ = true;  // no bell before the clock has run at all
-};
 
 engine::RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
     auto* rt = go->AddComponent<engine::RectTransform>();
@@ -284,6 +277,8 @@ void BuildClassrooms(GameScene& scene) {
         engine::GameObject* floor = scene.floors[static_cast<std::size_t>(n - 1)];
         ClassroomOptions options;
         options.firstNumber = 1 + (n - 1) * kSpawnerNumbersPerFloor;
+        if (n > 1) options.him = {kTeacherWaitsAtX, kTeacherUpstairsSpeed, 1, true, kTeacherWalksToX};
+        if (n == kSupperGirlFloor) options.namedRival = "SupperGirl";
         PopulateClassroom(floor ? &floor->transform() : nullptr, corridor, options);
         if (n == 1 || !floor) continue;
         // Floor 1's pick-ups and camera stops come with the hearts; the floors above get theirs here.

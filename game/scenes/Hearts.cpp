@@ -10,11 +10,14 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/charm/tia_set.h"
+#include "game/core/HeartLossMark.h"
+#include "game/core/PickupBurst.h"
 #include "game/core/lentim.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
+#include "game/art/ArtMotion.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneKit.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game {
 
@@ -161,58 +164,6 @@ void BuildBoostBadge(GameObject* display) {
     }
     Paint(badge, {width, 0.35f}, kSuperGold, "Foreground", 1);
 }
-
-// A heart lost (a strike, a lost contest, a heart drained away): a broken heart rises from the
-// character and fades. Only one heart at a time counts; the boost's reset to three and the time-up
-// bonus at the end are not losses.
-class HeartLossMark : public engine::Behaviour {
-public:
-    static constexpr float kSeconds = 1.1f;
-    static constexpr float kRise = 1.6f;
-    void Start() override {
-        rest_ = transform().localPosition;
-        last_ = lentim::count;
-    }
-    void LateUpdate() override {
-        auto* r = GetComponent<engine::SpriteRenderer>();
-        if (!r) return;
-        const bool ending = lentim::instance && lentim::instance->isEndGame;
-        if (lentim::count == last_ - 1 && !ending) age_ = 0;
-        last_ = lentim::count;
-        if (age_ < 0) return;
-        age_ += engine::Time::deltaTime;
-        const float t = std::min(age_ / kSeconds, 1.f);
-        r->SetEnabled(t < 1);
-        transform().localPosition = rest_ + Vector3{0, kRise * (1 - (1 - t) * (1 - t)), 0};
-        const float k = 0.8f + 0.4f * std::min(t * 4, 1.f);
-        transform().localScale = {k, k, 1};
-        r->color.a = t < 0.5f ? 1 : 1 - (t - 0.5f) / 0.5f;
-        if (t >= 1) age_ = -1;
-    }
-
-private:
-    Vector3 rest_{};
-    int last_ = 0;
-    float age_ = -1;  // idle
-};
-
-// Collected: a burst of sparkles where the pick-up was. The hearts component does the collecting
-// (and removes the pick-up a moment later); this only shows it.
-class PickupBurst : public engine::Behaviour {
-public:
-    engine::Color tint = kHeartRed;
-    void OnTriggerEnter2D(engine::Collider2D& other) override {
-        if (done_ || !other.gameObject().GetComponent<lentim>()) return;
-        done_ = true;
-        SparkleBurst(transform().position() + Vector3{0, 0, -1}, tint, 10, 1.5f);
-        // The heart is taken at once; its sound still plays from the object until it goes.
-        if (engine::Transform* shape = transform().Find("hinh")) shape->gameObject().SetActive(false);
-        if (auto* halo = GetComponent<engine::SpriteRenderer>()) halo->SetEnabled(false);
-    }
-
-private:
-    bool done_ = false;
-};
 
 GameObject* BuildMusic(const char* name, std::shared_ptr<engine::AudioClip> clip, bool playNow) {
     GameObject* music = GameObject::Create(name);

@@ -13,11 +13,11 @@
 #include "game/frontend/GameMenu.h"
 #include "game/frontend/ModeMarker.h"
 #include "game/frontend/MuteKey.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
-#include "game/scenes/SceneFade.h"
+#include "game/ui/SceneFade.h"
 #include "game/scenes/MenuWidgets.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Puppet.h"
 #include "game/scenes/Scenery.h"
 
 namespace game {

@@ -8,29 +8,13 @@
 #include "engine/ui/UI.h"
 #include "game/art/Shapes.h"
 #include "game/frontend/MuteKey.h"
+#include "game/frontend/SoundIcon.h"
 #include "game/frontend/btn_sound.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game::widgets {
-
-namespace {
-
-// Keeps a sound toggle's picture on the listener's state, whichever key or button changed it;
-// the toggle itself keeps the image colour.
-class SoundIcon : public engine::Behaviour {
-public:
-    engine::Ref<engine::Image> image;
-    void LateUpdate() override { Show(); }
-    void Show() {
-        if (!image) return;
-        const bool on = engine::AudioListener::volume > 0;
-        if (auto sprite = ArtSprite(on ? sprites::kButtonSound : sprites::kButtonMute)) image->sprite = sprite;
-    }
-};
-
-}  // namespace
 
 using engine::Color;
 using engine::GameObject;

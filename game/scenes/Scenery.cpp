@@ -7,7 +7,8 @@
 #include "engine/frame/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/art/Shapes.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
+#include "game/art/WalkPose.h"
 
 namespace game::scenery {
 
@@ -190,29 +191,6 @@ GameObject* Person(const std::string& name, Transform* parent, Vector3 feet, con
                          {0, 0, 0, 0.25f}, "Default", -1);
     if (ApplySprite(shadow, sprites::kShadow)) shadow->color = {1, 1, 1, 0.8f};
     return root;
-}
-
-void WalkPose::Start() {
-    anim_ = GetComponent<engine::Animator>();
-    lastX_ = transform().position().x;
-}
-
-void WalkPose::LateUpdate() {
-    engine::Animator* anim = anim_.get();
-    const float dt = engine::Time::deltaTime;
-    if (!anim || dt <= 0) return;
-    const float x = transform().position().x;
-    const float speed = std::abs(x - lastX_) / dt;
-    lastX_ = x;
-    if (speed > 0.05f) {
-        still_ = 0;
-        anim->Play(walkState);
-        anim->speed = stridePace > 0 ? std::clamp(speed / stridePace, 0.5f, 2.f) : 1.f;
-    } else if ((still_ += dt) > 0.12f) {
-        // A short grace, so a frame without a step (a turn at a marker) does not stop the stride.
-        anim->Play(standState);
-        anim->speed = 1;
-    }
 }
 
 }  // namespace game::scenery

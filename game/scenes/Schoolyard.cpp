@@ -17,13 +17,13 @@
 #include "game/frontend/chaynhac_button.h"
 #include "game/frontend/dont_destroy.h"
 #include "game/frontend/dungnhac.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
-#include "game/scenes/SceneFade.h"
+#include "game/ui/SceneFade.h"
 #include "game/scenes/MenuWidgets.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Puppet.h"
 #include "game/scenes/Scenery.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 namespace game {
 

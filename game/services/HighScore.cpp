@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/Utf8.h"
 #include "engine/services/Database.h"
+#include "engine/services/JsonTree.h"
 
 namespace game {
 
@@ -35,9 +37,13 @@ std::optional<int> ScoreOf(const nlohmann::json& v) {
 
 nlohmann::ordered_json HighScore::ToJsonValue() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    j["username"] = username;
+    j["username"] = CapName(username);
     j["score"] = score;
     return j;
+}
+
+std::string CapName(const std::string& name) {
+    return engine::Utf8Prefix(engine::ValidUtf8(name), static_cast<std::size_t>(kNameLimit));
 }
 
 std::string HighScore::ToJson() const {
@@ -46,7 +52,7 @@ std::string HighScore::ToJson() const {
 }
 
 std::optional<HighScore> HighScore::Parse(const std::string& text) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json value = engine::json_tree::Parse(text);
     if (value.is_discarded()) return std::nullopt;
     return FromJson(value);
 }
@@ -54,7 +60,8 @@ std::optional<HighScore> HighScore::Parse(const std::string& text) {
 std::optional<HighScore> HighScore::FromJson(const nlohmann::json& value) {
     if (!value.is_object()) return std::nullopt;
     HighScore entry;
-    if (auto it = value.find("username"); it != value.end() && it->is_string()) entry.username = it->get<std::string>();
+    if (auto it = value.find("username"); it != value.end() && it->is_string())
+        entry.username = CapName(it->get<std::string>());
     if (auto it = value.find("score"); it != value.end())
         if (auto s = ScoreOf(*it)) entry.score = *s;
     return entry;

@@ -11,6 +11,11 @@ class DataSnapshot;
 
 namespace game {
 
+// Characters a player name may have, typed or read from a board.
+inline constexpr int kNameLimit = 16;
+// The name as it may be shown, stored and sent: valid UTF-8, at most kNameLimit characters.
+std::string CapName(const std::string& name);
+
 // One leaderboard entry. Stored and sent as the compact JSON object with the two fields in this
 // order, {"username":"new user","score":0}.
 struct HighScore {

@@ -180,6 +180,23 @@ TEST_F(ConfigTest, ABadFileIsOneErrorAndNoneOfItApplies) {
              return d / "twice.toml";
          },
          true, "is malformed"},
+        // Each part is a table inside the last; nesting that deep once ran the stack out.
+        {"a key of 20,000 dotted parts",
+         [](const TempDir& d) {
+             std::string key = "a";
+             for (int i = 1; i < 20000; ++i) key += ".a";
+             WriteFile(d / "deep.toml", "[ads]\nfill = 0.5\n[more]\n" + key + " = 1\n");
+             return d / "deep.toml";
+         },
+         true, "is malformed"},
+        {"a table header of 20,000 quoted parts",
+         [](const TempDir& d) {
+             std::string key = "\"a\"";
+             for (int i = 1; i < 20000; ++i) key += " . \"a\"";
+             WriteFile(d / "deep.toml", "[ads]\nfill = 0.5\n[" + key + "]\nx = 1\n");
+             return d / "deep.toml";
+         },
+         true, "is malformed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

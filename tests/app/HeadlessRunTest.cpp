@@ -50,4 +50,87 @@ TEST(HeadlessRun, ScriptDrivesTheRunAndABadLineStopsItFirst) {
     EXPECT_FALSE(std::filesystem::exists(dir / "never.json"));
 }
 
+TEST(HeadlessRun, ScriptsReachObjectsByTheDumpsPathsAndPressKeys) {
+    TempDir dir;
+    auto dump = [&](const char* name) { return (dir / name).string(); };
+    // The pause dialog opens from Escape and closes from its button, a path with a space in it; the
+    // sound button is a UI element clicked by path, and M is its key.
+    WriteFile(dir / "keys.txt",
+              "0.2 key Escape\n"
+              "0.3 dump " + dump("paused.json") + "\n"
+              "0.4 tap-on Main Camera/Dialog_Pause/btnResume\n"
+              "0.8 dump " + dump("resumed.json") + "\n"
+              "0.9 click Canvas/btnSound\n"
+              "1.1 dump " + dump("muted.json") + "\n"
+              "1.2 key M\n"
+              "1.4 dump " + dump("unmuted.json") + "\n"
+              "1.5 place \"Main Camera/btnVideo\" 3 4\n"
+              "1.5 dump " + dump("placed.json") + "\n"
+              "1.6 quit\n");
+    auto r = RunPendrake({"--headless", "--seed", "1", "--scene", "1", "--data-dir", dir.path().string(), "--script",
+                          (dir / "keys.txt").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto read = [&](const char* name) { return nlohmann::json::parse(ReadFile(dir / name)); };
+    const auto paused = read("paused.json"), resumed = read("resumed.json");
+    EXPECT_EQ(paused["objects"]["Main Camera/Dialog_Pause"]["active"], true);
+    EXPECT_EQ(resumed["objects"]["Main Camera/Dialog_Pause"]["active"], false);
+    EXPECT_EQ(read("muted.json")["prefs"]["Mute"], 1);
+    EXPECT_EQ(read("unmuted.json")["prefs"]["Mute"], 0);
+    const auto video = read("placed.json")["objects"]["Main Camera/btnVideo"];
+    EXPECT_FLOAT_EQ(video["x"].get<float>(), 3);
+    EXPECT_FLOAT_EQ(video["y"].get<float>(), 4);
+}
+
+TEST(HeadlessRun, AClickOnAPathThatIsNoUIElementFailsTheRun) {
+    TempDir dir;
+    WriteFile(dir / "miss.txt", "0.2 click Main Camera/btnPause\n0.3 click Canvas/nothing here\n0.4 quit\n");
+    auto r = RunPendrake({"--headless", "--scene", "1", "--data-dir", dir.path().string(), "--script",
+                          (dir / "miss.txt").string()});
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("script line 1: no active UI element Main Camera/btnPause"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("script line 2: no active UI element Canvas/nothing here"), std::string::npos) << r.output;
+}
+
+TEST(HeadlessRun, BadNumbersOnTheCommandLineAreUsageErrors) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> cases = {
+        {"--scene", "99999999999"},  // threw out of std::stoi and aborted
+        {"--frames", "-5"},          // meant "no limit"
+        {"--seed", "99999999999"},
+        {"--frames", "1e999"},
+    };
+    for (const auto& flag : cases) {
+        SCOPED_TRACE(flag[0] + " " + flag[1]);
+        std::vector<std::string> args = {"--headless", "--data-dir", dir.path().string()};
+        args.insert(args.end(), flag.begin(), flag.end());
+        auto r = RunPendrake(args);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find(flag[0]), std::string::npos) << "the line names the flag: " << r.output;
+        EXPECT_EQ(r.output.find("terminate"), std::string::npos) << r.output;
+    }
+}
+
+TEST(HeadlessRun, WhatCannotBeDoneWhileRunningExitsThree) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string script;
+        std::vector<std::string> extra;
+    };
+    const std::vector<Case> cases = {
+        {"a load of no such scene", "0 load nowhere\n0.1 quit\n", {}},
+        {"a screenshot that cannot be written", "0 screenshot /dev/full\n0.1 quit\n", {}},
+        {"a --screenshot that cannot be written", "0.1 quit\n", {"--screenshot", "/dev/full"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir / "run.txt", c.script);
+        std::vector<std::string> args = {"--headless", "--data-dir", dir.path().string(), "--script", (dir / "run.txt").string()};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        auto r = RunPendrake(args);
+        EXPECT_EQ(r.exitCode, 3) << r.output;
+        EXPECT_EQ(r.output.find("screenshot: /dev/full"), std::string::npos) << "not reported as written: " << r.output;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <netinet/in.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -193,6 +194,29 @@ TEST(DatabaseTreeTest, StoresLikeAHostedDatabase) {
         SCOPED_TRACE(c.written);
         EXPECT_EQ(Presented(Stored(json::parse(c.written))), json::parse(c.read));
     }
+}
+
+TEST(DatabaseTreeTest, OutsideJsonNestedTooDeepIsRefusedAndEveryWalkIsBounded) {
+    using engine::json_tree::kMaxNesting;
+    auto nested = [](std::size_t levels) { return std::string(levels, '[') + "1" + std::string(levels, ']'); };
+    EXPECT_FALSE(engine::json_tree::Parse(nested(kMaxNesting)).is_discarded());
+    EXPECT_TRUE(engine::json_tree::Parse(nested(kMaxNesting + 1)).is_discarded());
+    EXPECT_TRUE(engine::json_tree::Parse(DeepJson()).is_discarded());
+    EXPECT_FALSE(engine::json_tree::Parse(R"({"a":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"]"})").is_discarded())
+        << "brackets inside strings do not count";
+    EXPECT_TRUE(engine::json_tree::Parse("{\"a\":").is_discarded());
+
+    // A value built in code can still be deep; the walks stop instead of running the stack out.
+    json deep = 1;
+    for (int i = 0; i < 25000; ++i) {
+        json outer = json::object();
+        outer["k"] = std::move(deep);
+        deep = std::move(outer);
+    }
+    EXPECT_EQ(engine::json_tree::FindInvalidKey(deep), "(nested too deep)");
+    json stored = engine::json_tree::Stored(deep);
+    json presented = engine::json_tree::Presented(stored);
+    EXPECT_TRUE(presented.is_null()) << "nothing under the cut reaches a leaf";
 }
 
 TEST(DatabaseTreeTest, SetReplacesSubtreesAndPrunesEmptyParents) {
@@ -419,6 +443,27 @@ TEST_F(DatabaseTest, EmbeddedDamagedStoreIsMovedAside) {
     EXPECT_TRUE(movedAside);
 }
 
+TEST_F(DatabaseTest, EmbeddedRowNestedTooDeepIsSkippedWithOneLine) {
+    UseEmbedded();
+    ASSERT_TRUE(Write(Database::GetReference("HighScore/rank_1"), R"({"username":"Ana","score":12})").IsCompleted());
+    Database::Shutdown();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir_.path() / "realtime.sqlite3").c_str(), &db), SQLITE_OK);
+        std::string sql = "INSERT INTO tree(key, value) VALUES('Bad', '" + DeepJson() + "')";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    // Every start used to crash on that row; now it is left out and the board reads as before.
+    UseEmbedded();
+    DatabaseResult root = Read(Database::GetReference());
+    ASSERT_TRUE(root.IsCompleted());
+    EXPECT_EQ(root.snapshot.value(), json::parse(R"({"HighScore":{"rank_1":{"username":"Ana","score":12}}})"));
+    std::vector<std::string> errors = Lines(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"Bad\""), std::string::npos) << errors[0];
+}
+
 // ---- rules that hold for either back end ----
 
 TEST_F(DatabaseTest, BadPathsAndValuesFaultWithOneLogLine) {
@@ -436,6 +481,7 @@ TEST_F(DatabaseTest, BadPathsAndValuesFaultWithOneLogLine) {
         {"write of broken JSON", "ok", "{\"a\":"},
         {"write with a bad key inside", "ok", R"({"a.b":1})"},
         {"write with a slash in a nested key", "ok", R"({"a":[{"x/y":1}]})"},
+        {"write nested too deep", "ok", DeepJson()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,6 +522,9 @@ TEST_F(DatabaseTest, AfterShutdownOperationsFaultUntilConfigured) {
 
 constexpr const char* kToken = "s3cr/t+tok?en=&";
 constexpr const char* kEscapedToken = "s3cr%2Ft%2Btok%3Fen%3D%26";
+
+// 50 KB of JSON nested 25,000 levels deep: what a bad writer can put on a shared board.
+std::string DeepJson() { return std::string(25000, '[') + std::string(25000, ']'); }
 
 // Plays a hosted realtime database. Each path answers in its own way.
 class FakeServer {
@@ -544,6 +593,7 @@ private:
         if (path == "/answer.json") return res.set_content(R"({"name":"Ana","score":12})", "application/json");
         if (path == "/missing.json") return res.set_content("null", "application/json");
         if (path == "/malformed.json") return res.set_content(R"({"name": "Ana", )", "application/json");
+        if (path == "/deep.json") return res.set_content(DeepJson(), "application/json");
         if (path == "/fail.json") {
             res.status = 500;
             return res.set_content(R"({"error":"internal failure"})", "application/json");
@@ -683,6 +733,7 @@ TEST_F(RestDatabaseTest, EveryFailureIsAFaultedReadWithOneLogLine) {
         {"echo", "", "HTTP 401: bad auth"},
         {"stall", "", "no answer within"},
         {"malformed", "", "not valid JSON"},
+        {"deep", "", "nests deeper than"},
         {"big", "", "over 1 MiB"},
         {"bigchunked", "", "over 1 MiB"},
         {"answer", RefusingUrl(), "connect"},
@@ -773,6 +824,23 @@ TEST_F(RestDatabaseTest, StreamAppliesPutAndPatchUntilCancelled) {
     ASSERT_EQ(seen.size(), 1u) << "a cancelled subscription does not reconnect";
     EXPECT_EQ(seen[0].accept, "text/event-stream");
     EXPECT_EQ(seen[0].auth, kToken);
+}
+
+TEST_F(RestDatabaseTest, StreamEventNestedTooDeepLeavesTheValueAlone) {
+    std::string deepPath;
+    for (int i = 0; i < 25000; ++i) deepPath += "/a";
+    server_.Script("/live.json", {
+                                     {Event("put", R"({"path":"/","data":{"v":1}})"),
+                                      Event("put", R"({"path":"/","data":)" + DeepJson() + "}")},
+                                     {Event("put", R"({"path":")" + deepPath + R"(","data":1})")},
+                                 });
+    UseRest(server_.url());
+    auto watcher = std::make_shared<Watcher>();
+    Watch(Database::GetReference("live"), watcher);
+    ASSERT_TRUE(PumpUntil([&] { return server_.seen().size() >= 3; })) << "each malformed event ends its connection";
+    engine::MainThread::Drain();
+    EXPECT_EQ(watcher->changes, std::vector<json>{json::parse(R"({"v":1})")});
+    EXPECT_TRUE(watcher->errors.empty());
 }
 
 TEST_F(RestDatabaseTest, StreamRefusalsEndTheSubscription) {

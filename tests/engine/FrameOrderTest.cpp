@@ -87,4 +87,15 @@ TEST(FrameOrder, DeltaTimeIsCappedThenScaled) {
     Frame::Reset();
 }
 
+TEST(FrameOrder, UnscaledClocksDoNotDriftOverAnHourOfFrames) {
+    Frame::Reset();
+    for (int i = 0; i < 60 * 3600; ++i) Frame::Run(1.0 / 60.0);
+    // A float sum of 1/60 drifts by seconds over an hour; the clocks keep their double sums.
+    EXPECT_NEAR(Time::unscaledTime, 3600.0, 1e-3);
+    EXPECT_NEAR(Time::realtimeSinceStartup, 3600.0, 1e-3);
+    EXPECT_NEAR(Time::unscaledTimeAsDouble, 3600.0, 1e-6);
+    EXPECT_NEAR(Time::time, 3600.0, 1e-3);
+    Frame::Reset();
+}
+
 }  // namespace

@@ -138,6 +138,18 @@ TEST_F(InputTest, KeysFollowTheSameEdgesAsTheButton) {
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
 }
 
+TEST(KeyNames, ScriptsNameKeysAsTheEnumeratorsAre) {
+    struct Case { const char* name; KeyCode key; };
+    const Case cases[] = {
+        {"Escape", KeyCode::Escape}, {"M", KeyCode::M},       {"F3", KeyCode::F3},   {"F12", KeyCode::F12},
+        {"Alpha1", KeyCode::Alpha1}, {"Return", KeyCode::Return}, {"BackQuote", KeyCode::BackQuote},
+        // Not keys: the empty name, the placeholders, other spellings.
+        {"", KeyCode::None},         {"None", KeyCode::None}, {"Count", KeyCode::None}, {"escape", KeyCode::None},
+        {"F13", KeyCode::None},      {"M ", KeyCode::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeyCodeFromName(c.name), c.key) << '"' << c.name << '"';
+}
+
 TEST_F(InputTest, TextAndScrollAreThisFramesOnly) {
     InputEvent t1{Kind::Text}, t2{Kind::Text}, s1{Kind::Scroll}, s2{Kind::Scroll};
     t1.text = "ab";

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -168,7 +174,7 @@ TEST_F(PrefsTest, DeletionsAreKept) {
     EXPECT_EQ(Prefs::GetInt("a"), 9);
 }
 
-TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
+TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndReplacedByWhatCanStillBeRead) {
     // A store with enough rows to span several pages, so the cases below can damage its table pages.
     auto realStore = [&] {
         Prefs::Open(file_);
@@ -219,7 +225,11 @@ TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
             EXPECT_EQ(ReadFile(aside[0]), damagedBytes) << "kept as it was, for a look later";
         }
 
-        EXPECT_TRUE(Prefs::All().empty());
+        // What survives is what was written; only the last-page case leaves rows to read.
+        for (const auto& [key, value] : Prefs::All()) {
+            EXPECT_TRUE(key.starts_with("key")) << key;
+            EXPECT_EQ(value, Prefs::Value(std::string(500, 'v'))) << key;
+        }
         Prefs::SetInt("after", 5);
         Prefs::Reopen();
         EXPECT_EQ(Prefs::GetInt("after"), 5);
@@ -238,3 +248,119 @@ TEST_F(PrefsTest, DefaultStoreLivesInTheDataDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `body` in a child process and returns its exit status: 0 when every check in it held,
+// else the number of the first that failed. The child may limit the size its files can grow to,
+// which is how a full disk looks to SQLite.
+int InChild(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void LimitFileSize(rlim_t bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = std::min(bytes, limit.rlim_max);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+std::string KeyName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "key%03d", i);
+    return name;
+}
+
+std::string ValueOf(int i) { return std::string(100, static_cast<char>('a' + i % 26)) + std::to_string(i); }
+
+}  // namespace
+
+TEST_F(PrefsTest, AFullDiskAtLaunchLeavesTheStoreAloneAndTheGamePlaysOnWithIt) {
+    for (int i = 0; i < 400; ++i) Prefs::SetString(KeyName(i), ValueOf(i));
+    Prefs::Close();
+    const std::string before = ReadFile(file_);
+
+    int status = InChild([&] {
+        LimitFileSize(4096);  // the files can be read and rewritten in place, never grown
+        Prefs::Open(file_);
+        if (Errors().size() != 1 || Errors()[0].find("cannot be opened") == std::string::npos) return 1;
+        for (int i = 0; i < 400; ++i)
+            if (Prefs::GetString(KeyName(i)) != ValueOf(i)) return 2;
+        Prefs::SetInt("during", 1);
+        if (Errors().size() != 1 || Prefs::GetInt("during") != 1) return 3;
+        LimitFileSize(RLIM_INFINITY);  // space is back: the next write takes everything to the file
+        Prefs::SetInt("after", 2);
+        if (Errors().size() != 1) return 4;
+        Prefs::Close();
+        return 0;
+    });
+    ASSERT_EQ(status, 0) << "the check that failed in the child";
+    EXPECT_TRUE(MovedAside().empty()) << "a healthy store is never moved aside";
+    Prefs::Open(file_);
+    EXPECT_TRUE(Errors().empty());
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(Prefs::GetString(KeyName(i)), ValueOf(i)) << KeyName(i);
+    EXPECT_EQ(Prefs::GetInt("during"), 1);
+    EXPECT_EQ(Prefs::GetInt("after"), 2);
+    EXPECT_FALSE(before.empty());
+}
+
+TEST_F(PrefsTest, WritesThatFailAreReportedOnceAndSavedWhenTheDiskHasRoomAgain) {
+    Prefs::SetInt("before", 1);
+    Prefs::SetInt("kept", 5);
+    int status = InChild([&] {
+        LimitFileSize(1);
+        for (int i = 0; i < 10; ++i) Prefs::SetInt("full" + std::to_string(i), i);
+        Prefs::DeleteKey("before");
+        if (Errors().size() != 1) return 1;
+        if (Errors()[0].find("could not save") == std::string::npos) return 2;
+        if (Prefs::GetInt("full9") != 9 || Prefs::HasKey("before")) return 3;
+        LimitFileSize(RLIM_INFINITY);
+        Prefs::SetInt("back", 7);
+        if (Errors().size() != 1) return 4;
+        Prefs::Close();
+        return 0;
+    });
+    ASSERT_EQ(status, 0) << "the check that failed in the child";
+    Prefs::Reopen();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Prefs::GetInt("full" + std::to_string(i), -1), i);
+    EXPECT_FALSE(Prefs::HasKey("before")) << "the deletion was held back too";
+    EXPECT_EQ(Prefs::GetInt("kept"), 5);
+    EXPECT_EQ(Prefs::GetInt("back"), 7);
+}
+
+TEST_F(PrefsTest, ADamagedStoreKeepsEveryRowThatCanStillBeRead) {
+    for (int i = 0; i < 400; ++i) Prefs::SetString(KeyName(i), ValueOf(i));
+    Prefs::Close();
+    std::string bytes = ReadFile(file_);
+    ASSERT_GT(bytes.size(), 10u * 4096);
+    // One leaf page in the middle of the table turns to garbage.
+    const std::size_t page = bytes.size() / 4096 / 2;
+    bytes.replace(page * 4096, 4096, Garbage(4096));
+    WriteFile(file_, bytes);
+
+    Prefs::Open(file_);
+    std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("damaged"), std::string::npos) << errors[0];
+    EXPECT_EQ(MovedAside().size(), 1u);
+    int kept = 0;
+    for (int i = 0; i < 400; ++i) {
+        if (!Prefs::HasKey(KeyName(i))) continue;
+        ++kept;
+        EXPECT_EQ(Prefs::GetString(KeyName(i)), ValueOf(i)) << "a row is kept whole or not at all";
+    }
+    EXPECT_GE(kept, 340) << "only the rows on the bad page are lost";
+    EXPECT_LT(kept, 400);
+    EXPECT_NE(errors[0].find(std::to_string(kept) + " keys"), std::string::npos) << "how many were saved: " << errors[0];
+    EXPECT_NE(errors[0].find("lost"), std::string::npos) << "and how many lost: " << errors[0];
+    Prefs::Reopen();
+    EXPECT_EQ(Errors().size(), 1u) << "the new store is healthy";
+    EXPECT_TRUE(Prefs::HasKey(KeyName(0)) && Prefs::HasKey(KeyName(399)));
+}

@@ -147,9 +147,10 @@ TEST_F(RenderAtlasTest, EdgesAreExtrudedIntoPaddingOnly) {
     ASSERT_NE(stbi_write_png(png.c_str(), 7, 4, 4, px.data(), 7 * 4), 0);
     WriteJson(R"({"sprites": {"tile": {"x": 1, "y": 1, "w": 2, "h": 2}, "clear": {"x": 4, "y": 1, "w": 2, "h": 2}}})");
     ASSERT_TRUE(Sprites::LoadAtlas(png, json));
-    const auto& t = *Sprites::Get("tile")->texture;
-    auto alpha = [&](int x, int y) { return t.rgba[static_cast<std::size_t>(y * t.width + x) * 4 + 3]; };
-    auto green = [&](int x, int y) { return t.rgba[static_cast<std::size_t>(y * t.width + x) * 4 + 1]; };
+    auto& t = *Sprites::Get("tile")->texture;
+    const auto& rgba = t.pixels();
+    auto alpha = [&](int x, int y) { return rgba[static_cast<std::size_t>(y * t.width + x) * 4 + 3]; };
+    auto green = [&](int x, int y) { return rgba[static_cast<std::size_t>(y * t.width + x) * 4 + 1]; };
     struct Case {
         int x, y;
         bool filled;

@@ -2,7 +2,10 @@
 // and a missing font file.
 #include "RenderFixture.h"
 
+#include <algorithm>
+
 #include "engine/render/Font.h"
+#include "engine/render/PaintTarget.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RichText.h"
 #include "engine/ui/UI.h"  // TextAnchor
@@ -187,3 +190,43 @@ TEST(RichTextTest, SplitsColourSpansAndKeepsWhatIsNotATag) {
 }
 
 }  // namespace
+
+// A title that pulses through every size keeps its glyph pages inside their budget, and the
+// device's copies of pages that were dropped are freed at once, not some uploads later.
+TEST_F(RenderTextTest, GlyphMemoryStaysInItsBudgetWhateverSizesAreDrawn) {
+    Font::SetPath(font);  // a fresh cache
+    std::size_t peak = 0;
+    for (int px = 20; px <= Font::kMaxPixelSize; px += 3) {
+        RenderSystem::SetCanvasHook([px] { Painter::DrawText("PENDRAKE", {0, 0, 200, 100}, static_cast<float>(px), {1, 1, 1, 1}, TextAnchor::MiddleCenter); });
+        DrawFrame();
+        peak = std::max(peak, Font::pageBytes());
+    }
+    EXPECT_GT(peak, 0u);
+    EXPECT_LE(peak, Font::kPageBudgetBytes);
+
+    Font::SetPath(font);  // every page goes
+    RenderSystem::SetCanvasHook(nullptr);
+    DrawFrame();
+    EXPECT_EQ(Font::pageBytes(), 0u);
+    EXPECT_EQ(PaintTarget::device()->deviceCopies(), 0u);
+}
+
+// Sizes that share a raster size are still drawn at their own size.
+TEST_F(RenderTextTest, LargeSizesDrawAtTheirOwnSize) {
+    auto litHeight = [&](float px) {
+        RenderSystem::SetCanvasHook([px] { Painter::DrawText("o", {0, 0, 200, 100}, px, {1, 1, 1, 1}, TextAnchor::MiddleCenter); });
+        DrawFrame();
+        int top = -1, bottom = kHeight;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (PixelAt(x, y).r > 128) {
+                    top = std::max(top, y);
+                    bottom = std::min(bottom, y);
+                }
+        return top - bottom + 1;
+    };
+    ASSERT_NE(Font::RasterSizeFor(61), 61);
+    const int small = litHeight(40), mid = litHeight(61), large = litHeight(80);
+    EXPECT_NEAR(mid, small * 61.0 / 40.0, 2.0);
+    EXPECT_NEAR(large, small * 80.0 / 40.0, 2.0);
+}

@@ -215,3 +215,42 @@ TEST_F(RenderWithoutDeviceTest, VisibilityStillFollowsTheView) {
 }
 
 }  // namespace
+
+// A renderer whose object hears no visibility messages is not culled in frames nobody draws; the
+// first question about it is answered from where it is now, and it is kept up to date from then on.
+TEST_F(RenderVisibilityTest, AskingAboutAnUnwatchedRendererAnswersFromTheView) {
+    MakeCamera();
+    SpriteRenderer* r = AddSprite("Plain", SolidSprite(255, 255, 255, 1), {0, 0, 0});
+    Step(2);
+    r->transform().localPosition = {30, 0, 0};  // moved out between culls
+    Step();
+    EXPECT_FALSE(r->isVisible());
+    r->transform().localPosition = {0, 0, 0};
+    Step();
+    EXPECT_TRUE(r->isVisible());
+    r->transform().localPosition = {0, -6, 0};
+    Step();
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_EQ(PaintTarget::framesDrawn(), 0);
+
+    // Another one, first asked right after it was made, is seen without waiting for a render step.
+    SpriteRenderer* fresh = AddSprite("Fresh", SolidSprite(255, 255, 255, 1), {1, 0, 0});
+    EXPECT_TRUE(fresh->isVisible());
+}
+
+// Messages still reach a listener added after its renderer, in frames that do not draw.
+TEST_F(RenderVisibilityTest, AListenerAddedLaterIsToldInUndrawnFrames) {
+    MakeCamera();
+    SpriteRenderer* r = AddSprite("Late", SolidSprite(255, 255, 255, 1), {0, 0, 0});
+    Step(2);
+    auto* w = r->gameObject().AddComponent<Watcher>();
+    r->transform().localPosition = {30, 0, 0};
+    Step();
+    r->transform().localPosition = {0, 0, 0};
+    Step();
+    EXPECT_EQ(w->becameVisible, 1);
+    r->transform().localPosition = {30, 0, 0};
+    Step();
+    EXPECT_EQ(w->becameInvisible, 1);
+    EXPECT_EQ(PaintTarget::framesDrawn(), 0);
+}

@@ -100,6 +100,20 @@ TEST_F(UIInputFieldTest, TheCharacterLimitCountsCharacters) {
     EXPECT_EQ(field->text, "abcdx");
 }
 
+TEST_F(UIInputFieldTest, BrokenUtf8CannotSlipPastTheLimit) {
+    // One lead character and 100,000 continuation bytes used to count as one character.
+    field->characterLimit = 16;
+    Focus();
+    Type("A" + std::string(100000, '\x80'));
+    EXPECT_LE(field->text.size(), 16u * 3u);
+    EXPECT_EQ(field->text.substr(0, 4), "A\xEF\xBF\xBD");
+    // Text that came in broken from elsewhere is made whole before more is typed.
+    field->text = "B" + std::string(50, '\xC3');
+    Type("c");
+    EXPECT_LE(field->text.size(), 16u * 3u);
+    EXPECT_EQ(field->text.substr(0, 1), "B");
+}
+
 TEST_F(UIInputFieldTest, ReturnOrATapElsewhereEndsTheEdit) {
     Focus();
     Type("Bo");

@@ -112,6 +112,25 @@ TEST_F(UILayoutTest, FindElementGivesTheCentreOfActiveUIObjectsOnly) {
     EXPECT_FALSE(UI::FindElement("Play").has_value());
 }
 
+TEST_F(UILayoutTest, FindElementByObjectTellsNamesakesApart) {
+    GameObject* canvas = MakeCanvas();
+    AddRect(canvas, "Play", {0, 0}, {100, 100}, {80, 40});
+    RectTransform* second = AddRect(canvas, "Play", {1, 1}, {-100, -100}, {80, 40});
+    GameObject* loose = GameObject::Create("Play");  // not under any canvas
+    Screen::width = 1920;
+    Screen::height = 1080;
+    auto byName = UI::FindElement("Play");
+    auto byObject = UI::FindElement(second->gameObject());
+    ASSERT_TRUE(byName.has_value());
+    ASSERT_TRUE(byObject.has_value());
+    EXPECT_NEAR(byName->x, 150, 0.01f);
+    EXPECT_NEAR(byObject->x, 1920 - 150, 0.01f);
+    EXPECT_NEAR(byObject->y, 1080 - 150, 0.01f);
+    EXPECT_FALSE(UI::FindElement(*loose).has_value());
+    second->gameObject().SetActive(false);
+    EXPECT_FALSE(UI::FindElement(second->gameObject()).has_value());
+}
+
 // --- fill shapes ---
 
 float Area(const std::vector<Vector2>& tris) {

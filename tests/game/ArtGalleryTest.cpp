@@ -19,8 +19,8 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/GameState.h"
-#include "game/scenes/Art.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Art.h"
+#include "game/art/Puppet.h"
 #include "support/Fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/UI.h"
 #include "game/core/GameState.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 #include "support/ArtSwitch.h"
 #include "support/Fixture.h"
 
@@ -63,7 +63,7 @@ TEST_F(ArtTest, EveryListedSpriteResolvesInsideItsAtlas) {
         EXPECT_LE(sprite->region.yMax(), static_cast<float>(sprite->texture->height)) << name;
         // Something is drawn in the region: at least one pixel is not fully transparent.
         bool drawn = false;
-        const auto& px = sprite->texture->rgba;
+        const auto& px = sprite->texture->pixels();
         for (int y = static_cast<int>(sprite->region.y); y < static_cast<int>(sprite->region.yMax()) && !drawn; ++y)
             for (int x = static_cast<int>(sprite->region.x); x < static_cast<int>(sprite->region.xMax()); ++x)
                 if (px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite->texture->width) +

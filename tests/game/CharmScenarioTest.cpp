@@ -50,7 +50,8 @@ std::vector<std::string> Children(const nlohmann::json& dump, const std::string&
     return out;
 }
 
-// Scene 1 has the hearts and the charm targets only once its builder calls them.
+// Scene 1 builds the hearts (and with them the charm targets' Game state); a dump without them is
+// a scene that lost a piece.
 bool Wired(const nlohmann::json& dump) { return !dump.is_null() && !dump["state"]["lentim.instance"].is_null(); }
 
 TEST(CharmScenario, AnUncontestedHoldWinsAFollower) {
@@ -58,7 +59,7 @@ TEST(CharmScenario, AnUncontestedHoldWinsAFollower) {
     std::string output;
     auto j = RunScenario("charm_uncontested_hold", dir, output);
     ASSERT_FALSE(j.is_null()) << "no state dump\n" << output;
-    if (!Wired(j)) GTEST_SKIP() << "scene 1 does not build the hearts yet";
+    ASSERT_TRUE(Wired(j)) << "scene 1 builds no hearts";
     EXPECT_EQ(Children(j, "nhanvat/nv/aa").size(), 1u);
     EXPECT_EQ(j["state"]["load_diem.tongdiem"], 30);
     EXPECT_EQ(j["state"]["click.canMove"], true);
@@ -71,7 +72,7 @@ TEST(CharmScenario, SixQuickTapsWinAContestAndTheRivalLeaves) {
     std::string output;
     auto j = RunScenario("charm_contest_taps", dir, output);
     ASSERT_FALSE(j.is_null()) << "no state dump\n" << output;
-    if (!Wired(j)) GTEST_SKIP() << "scene 1 does not build the hearts yet";
+    ASSERT_TRUE(Wired(j)) << "scene 1 builds no hearts";
     EXPECT_EQ(Children(j, "nhanvat/nv/aa").size(), 1u);
     EXPECT_EQ(j["state"]["load_diem.tongdiem"], 51);
     EXPECT_EQ(j["state"]["enemy.numChieu"], 1);
@@ -87,7 +88,7 @@ TEST(CharmScenario, TheFemaleTeacherKnocksTheCharacterDownForTwoSeconds) {
     std::string output;
     auto end = RunScenario("hearts_teacher_knockdown", dir, output);
     ASSERT_FALSE(end.is_null()) << "no state dump\n" << output;
-    if (!Wired(end)) GTEST_SKIP() << "scene 1 does not build the hearts yet";
+    ASSERT_TRUE(Wired(end)) << "scene 1 builds no hearts";
     auto down = Load(dir, "hearts_knocked_down.json");
     ASSERT_FALSE(down.is_null());
     EXPECT_EQ(down["state"]["lentim.count"], 2);

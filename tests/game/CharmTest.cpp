@@ -86,6 +86,23 @@ TEST_F(CharmTest, ReleasingTheMaleTeacherLeavesHimStanding) {
     EXPECT_TRUE(game::click::canMove);
 }
 
+// A break-off on the male teacher's zone (here the female teacher's strike) leaves him standing,
+// even with a walking speed: only his rescue sets him walking again.
+TEST_F(CharmTest, ABreakOffOnTheMaleTeacherLeavesHimStanding) {
+    GameObject* him = MaleTeacher(6);
+    auto* teacher = him->GetComponent<game::thaygiao>();
+    teacher->Speed = 2;
+    Press(him);
+    game::BuildFemaleTeacher(nullptr, 0, {-1.5f, 0, 1, false});
+    Step(2);
+    ASSERT_TRUE(hearts->isHit);
+    ASSERT_FALSE(game::lentim::kiemtra_scale_traitim) << "broken off";
+    const float x = him->transform().position().x;
+    RunFor(1);
+    EXPECT_FALSE(teacher->kt_dichuyen);
+    EXPECT_EQ(him->transform().position().x, x);
+}
+
 // A press that cannot start a flirt: it starts nothing, and with no flirt going on the character
 // only looks toward the press point.
 struct Refusal {

@@ -25,7 +25,7 @@ TEST(ClockScenario, ExtraTimeVideoAddsSixtySeconds) {
                           (dir / "out.json").string()});
     auto j = nlohmann::json::parse(ReadFile(dir / "out.json"), nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << "no state dump\n" << r.output;
-    if (j["state"]["CallBackCtr.instance"].is_null()) GTEST_SKIP() << "the app starts no ad services yet";
+    ASSERT_FALSE(j["state"]["CallBackCtr.instance"].is_null()) << "the app starts no ad services";
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NEAR(j["state"]["TimePlay.instance.time"].get<double>(), 73.7, 0.2);
     EXPECT_EQ(j["timeScale"], 1.0);

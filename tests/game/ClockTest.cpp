@@ -36,18 +36,14 @@ using game::TimePlay;
 
 namespace {
 
-// Gives the controller four floor-hint objects, all showing; false while it declares no list.
-template <class Controller>
-bool GiveFloorHints(Controller& gm, std::vector<GameObject*>& hints) {
-    if constexpr (requires { gm.lstTxtFloor.push_back(static_cast<GameObject*>(nullptr)); }) {
-        for (int i = 0; i < 4; ++i) {
-            hints.push_back(GameObject::Create("txtFloor" + std::to_string(i)));
-            gm.lstTxtFloor.push_back(hints.back());
-        }
-        return true;
-    } else {
-        return false;
+// Gives the controller four floor-hint objects, all showing.
+std::vector<GameObject*> GiveFloorHints(game::GameManager& gm) {
+    std::vector<GameObject*> hints;
+    for (int i = 0; i < 4; ++i) {
+        hints.push_back(GameObject::Create("txtFloor" + std::to_string(i)));
+        gm.lstTxtFloor.push_back(hints.back());
     }
+    return hints;
 }
 
 // The clock, its hand and its extra-time button under a fixed camera, the ads with house ads
@@ -310,8 +306,8 @@ TEST_F(ClockTest, FloorHintRunsOnTheControllerAfterTheHeartsHint) {
 
 TEST_F(ClockTest, FloorHintShowsTheFirstFloorThenHidesIt) {
     Build();
-    std::vector<GameObject*> hints;
-    if (!GiveFloorHints(*game::GameManager::instance, hints)) GTEST_SKIP() << "the controller declares no floor hints yet";
+    ASSERT_TRUE(game::GameManager::instance);
+    const std::vector<GameObject*> hints = GiveFloorHints(*game::GameManager::instance);
     engine::Prefs::SetString("txtHeart", "1");
     clock->isPause = false;
     RunFor(4.9);

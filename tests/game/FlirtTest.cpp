@@ -204,4 +204,71 @@ TEST_F(FlirtTest, TheDrainReachingEmptyAfterAWinChangesNothing) {
     EXPECT_EQ(Followers(), 1);
 }
 
+// Every result puts the hold back to its one second: an uncontested win, whose countdown ran below
+// zero, and a contest won or lost, both of which had set three seconds.
+enum class Outcome { HoldWon, ContestWon, ContestLost };
+
+class FlirtHoldResetTest : public FlirtTest, public testing::WithParamInterface<Outcome> {};
+
+TEST_P(FlirtHoldResetTest, TheNextUncontestedHoldTakesOneSecond) {
+    switch (GetParam()) {
+        case Outcome::HoldWon:
+            HoldToWin(Student("hocsinh", 5));
+            Release();
+            break;
+        case Outcome::ContestWon: {
+            GameObject* s = Student("hocsinh", 4);
+            Rival("girl", 8);
+            Press(s);
+            Release();
+            Taps(7);
+            ASSERT_TRUE(Won(s));
+            break;
+        }
+        case Outcome::ContestLost:
+            LoseAContest();
+            RunFor(2.1);  // standing again
+            ASSERT_FALSE(game::enemy::nvLose);
+            // The released rivals would make the next hold a contest.
+            for (GameObject* g : GameObject::FindGameObjectsWithTag("girls")) g->SetActive(false);
+            break;
+    }
+    GameObject* next = Student("hocsinh_next", -6);
+    Press(next);
+    ASSERT_FALSE(game::enemy::xxx);
+    const double held = RunUntil([&] { return Won(next); }, 4) + kDt;  // the press frame counts
+    EXPECT_NEAR(held, 1.0, 1.5 * kDt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, FlirtHoldResetTest,
+                         testing::Values(Outcome::HoldWon, Outcome::ContestWon, Outcome::ContestLost),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Outcome::HoldWon: return std::string("AHoldWon");
+                                 case Outcome::ContestWon: return std::string("AContestWon");
+                                 case Outcome::ContestLost: return std::string("AContestLost");
+                             }
+                             return std::string();
+                         });
+
+// The last heart lost in a contest schedules no stand-up and leaves the target spent; the hearts
+// running out break every flirt off, and after a granted continue the same target is won again.
+TEST_F(FlirtTest, AfterTheLastHeartIsLostAndAContinueGrantedTheSameTargetCanBeWon) {
+    game::lentim::count = 0;
+    GameObject* s = LoseAContest();
+    ASSERT_EQ(game::lentim::count, -1);
+    Step();  // the offer is made (and, with no controller here, declined: the grant overrides it)
+    hearts->OnWatchVideoSuccess();
+    for (GameObject* g : GameObject::FindGameObjectsWithTag("girls")) g->SetActive(false);
+    Step();
+    ASSERT_EQ(game::lentim::count, 2);
+    EXPECT_FALSE(game::click::nv_chet);
+    EXPECT_FALSE(game::enemy::nvLose);
+    EXPECT_FALSE(Target(s)->spent());
+    Press(s);
+    ASSERT_GE(RunUntil([&] { return Won(s); }, 2), 0) << "the target takes a result again";
+    RunFor(0.6);
+    EXPECT_EQ(Followers(), 1);
+}
+
 }  // namespace

@@ -10,18 +10,6 @@
 
 namespace {
 
-// The controller's hint and fireworks, when the controller declares them.
-template <class Controller>
-bool Furnish(Controller& gm, engine::GameObject* hint, engine::GameObject* fireworks) {
-    if constexpr (requires { gm.txtHeart = hint; gm.EffFireWork = fireworks; }) {
-        gm.txtHeart = hint;
-        gm.EffFireWork = fireworks;
-        return true;
-    } else {
-        return false;
-    }
-}
-
 using charmtest::CharmScene;
 using charmtest::kDt;
 using engine::GameObject;
@@ -264,7 +252,8 @@ protected:
         fireworks = GameObject::Create("EffFireWork");
         fireworks->SetActive(false);
         gm = GameObject::Create("GameManager")->AddComponent<game::GameManager>();
-        if (!Furnish(*gm, hint, fireworks)) GTEST_SKIP() << "the controller has no hearts hint or fireworks yet";
+        gm->txtHeart = hint;
+        gm->EffFireWork = fireworks;
         Step();
         ASSERT_EQ(game::GameManager::instance.get(), gm);
     }

@@ -104,6 +104,22 @@ TEST_F(MeterTest, TapsInTheBoostPeriodAreStrongerScoreByTheFloorAndFillTheHeart)
     EXPECT_EQ(game::load_diem::tongdiem, score + 20);
 }
 
+// The middle floors' multipliers (1.2 and 1.4) have the whole part 1: a boost tap pays 10 there,
+// as on the first floor.
+class MeterBoostFloorTest : public MeterTest, public testing::WithParamInterface<float> {};
+
+TEST_P(MeterBoostFloorTest, ABoostTapPaysTen) {
+    hearts->Xscore = GetParam();
+    Contest(1);
+    game::lentim::kt_lenthan = true;
+    const int score = game::load_diem::tongdiem;
+    Tap();
+    EXPECT_EQ(game::load_diem::tongdiem, score + 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(MiddleFloors, MeterBoostFloorTest, testing::Values(1.2f, 1.4f),
+                         [](const auto& info) { return info.param == 1.2f ? "Floor2" : "Floor3"; });
+
 TEST_F(MeterTest, BoostTapsOnTheMaleTeacherAndTheHeartFill) {
     GameObject* him = Contest(1, MaleTeacher(4));
     game::lentim::kt_lenthan = true;

@@ -15,8 +15,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/core/GameState.h"
-#include "game/scenes/Art.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Art.h"
+#include "game/art/Puppet.h"
 #include "support/ArtSwitch.h"
 #include "support/Fixture.h"
 
@@ -190,7 +190,7 @@ TEST_F(PuppetTest, DressingACharacterKeepsItsBoxAndFollowsItsRenderer) {
     EXPECT_TRUE(r->enabled());
     ASSERT_NE(r->sprite, nullptr);
     ASSERT_NE(r->sprite->texture, nullptr);
-    EXPECT_EQ(r->sprite->texture->rgba[3], 0);
+    EXPECT_EQ(r->sprite->texture->pixels()[3], 0);
     EXPECT_NEAR(r->bounds().width, before.width, 1e-4f);
     EXPECT_NEAR(r->bounds().height, before.height, 1e-4f);
     EXPECT_NEAR(r->bounds().x, before.x, 1e-4f);

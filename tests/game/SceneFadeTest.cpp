@@ -2,7 +2,7 @@
 
 #include "engine/frame/Time.h"
 #include "engine/store/Prefs.h"
-#include "game/scenes/SceneFade.h"
+#include "game/ui/SceneFade.h"
 #include "tests/game/MenuTestScene.h"
 
 using engine::GameObject;

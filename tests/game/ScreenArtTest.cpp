@@ -15,8 +15,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/frontend/chaynhac_button.h"
 #include "game/frontend/hieuung_button.h"
-#include "game/scenes/Art.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Art.h"
+#include "game/art/Sounds.h"
 #include "support/ArtSwitch.h"
 #include "tests/game/MenuTestScene.h"
 

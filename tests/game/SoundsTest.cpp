@@ -12,7 +12,7 @@
 #include "engine/audio/Synth.h"
 #include "game/art/SoundRecipes.h"
 #include "game/core/GameState.h"
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 #include "support/Fixture.h"
 
 namespace {

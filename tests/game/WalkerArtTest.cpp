@@ -15,8 +15,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/classroom/Move.h"
 #include "game/classroom/dichuyen.h"
-#include "game/scenes/Art.h"
-#include "game/scenes/Puppet.h"
+#include "game/art/Art.h"
+#include "game/art/Puppet.h"
+#include "game/art/WalkPose.h"
 #include "game/scenes/Scenery.h"
 #include "support/ArtSwitch.h"
 #include "tests/game/MenuTestScene.h"
@@ -93,7 +94,7 @@ TEST_F(WalkerArtTest, WithTheArtThePeopleArePuppetsStridingWhileTheyMoveAndStand
             EXPECT_EQ(person->transform().Find("dau"), nullptr) << "no plain figure underneath";
             looks.insert({static_cast<int>(puppet->look.kind), puppet->look.variant});
 
-            const auto* pose = puppet->GetComponent<game::scenery::WalkPose>();
+            const auto* pose = puppet->GetComponent<game::WalkPose>();
             ASSERT_NE(pose, nullptr);
             EXPECT_EQ(puppet->posedState(), pose->walkState) << "strides while walking";
             // The stride keeps pace with the ground covered, so the feet do not skate.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Settings.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 
 namespace testsupport {
 

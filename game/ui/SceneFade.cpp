@@ -1,4 +1,4 @@
-#include "game/scenes/SceneFade.h"
+#include "game/ui/SceneFade.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/scenes/Puppet.h"
+#include "game/art/Puppet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "game/scenes/Art.h"
+#include "game/art/Art.h"
 
 namespace game {
 

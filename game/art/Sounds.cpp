@@ -1,4 +1,4 @@
-#include "game/scenes/Sounds.h"
+#include "game/art/Sounds.h"
 
 #include <array>
 
