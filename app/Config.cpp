@@ -219,7 +219,11 @@ bool LoadConfig(const fs::path& file, bool required) {
         engine::Debug::LogError("settings file " + where + " cannot be read; using defaults");
         return false;
     }
-    if (auto [parts, at] = LongestDottedKey(text.str()); parts > kMaxKeyParts) {
+    return ApplyConfigText(text.str(), where);
+}
+
+bool ApplyConfigText(const std::string& text, const std::string& where) {
+    if (auto [parts, at] = LongestDottedKey(text); parts > kMaxKeyParts) {
         engine::Debug::LogError("settings file " + where + " is malformed (a key of " + std::to_string(parts) +
                                 " dotted parts, over " + std::to_string(kMaxKeyParts) + ", at line " + std::to_string(at) +
                                 "); using defaults");
@@ -227,7 +231,7 @@ bool LoadConfig(const fs::path& file, bool required) {
     }
     toml::table table;
     try {
-        table = toml::parse(text.str(), where);
+        table = toml::parse(text, where);
     } catch (const toml::parse_error& e) {
         std::ostringstream at;
         at << e.source().begin;

@@ -24,6 +24,8 @@ const std::vector<KnownSetting>& KnownSettings();
 // applies. A missing file is fine when it is the default path (`required` false), an error when
 // it was asked for by name. Returns false when anything was wrong. Values never reach the log.
 bool LoadConfig(const std::filesystem::path& file, bool required = false);
+// The same for the text of a settings file; `where` names it in the log.
+bool ApplyConfigText(const std::string& text, const std::string& where);
 // $XDG_CONFIG_HOME/pendrake/pendrake.toml, else ~/.config/pendrake/pendrake.toml.
 std::filesystem::path DefaultConfigPath();
 // Settings from the environment that deployments pass that way (PENDRAKE_DB_URL, PENDRAKE_DB_TOKEN).

@@ -6,6 +6,7 @@ packages=(
   libsdl2-dev libstb-dev fonts-dejavu-core nlohmann-json3-dev libtweeny-dev libbox2d-dev
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libtomlplusplus-dev
   libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin desktop-file-utils
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -20,5 +20,9 @@ echo "== sanitizer build"
 echo "== tests under ASan + UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error --parallel "$jobs"
+echo "== fuzzing, 10 s per target, under ASan + UBSan"
+"$root/scripts/fuzz.sh" 10
+echo "== monkey soak, a minute of game time per scene, under ASan + UBSan"
+"$root/scripts/soak.sh" --minutes 1 --seeds 4 --build "$root/build-asan"
 "$root/scripts/web-test.sh"
 echo "== all tests passed"

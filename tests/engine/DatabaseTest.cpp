@@ -37,6 +37,9 @@ using nlohmann::json;
 
 namespace {
 
+// 50 KB of JSON nested 25,000 levels deep: what a bad writer can put on a shared board.
+std::string DeepJson() { return std::string(25000, '[') + std::string(25000, ']'); }
+
 // Runs the main-thread queue, as frames would, until `condition` holds or about five seconds pass.
 bool PumpUntil(const std::function<bool()>& condition) {
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -522,9 +525,6 @@ TEST_F(DatabaseTest, AfterShutdownOperationsFaultUntilConfigured) {
 
 constexpr const char* kToken = "s3cr/t+tok?en=&";
 constexpr const char* kEscapedToken = "s3cr%2Ft%2Btok%3Fen%3D%26";
-
-// 50 KB of JSON nested 25,000 levels deep: what a bad writer can put on a shared board.
-std::string DeepJson() { return std::string(25000, '[') + std::string(25000, ']'); }
 
 // Plays a hosted realtime database. Each path answers in its own way.
 class FakeServer {
