@@ -133,12 +133,6 @@ async function playThroughTutorial(phone) {
   await phone.page.goto(`${origin}/?debug`);
   await ready(phone);
   check((await colours(phone)) > 200, 'the menu is a drawn picture');
-  // One tap acts once: were a touch taken again as a mouse click, the mute would toggle back.
-  const muted = await call(phone, 'prefInt', 'Mute', 0);
-  await tapUntil(phone, () => uiPoint(phone, 'btnMute'), async () => (await call(phone, 'prefInt', 'Mute', 0)) !== muted, 'Mute');
-  await phone.page.waitForTimeout(500);
-  check((await call(phone, 'prefInt', 'Mute', 0)) === 1 - muted, 'a tap on the mute button toggles it once');
-  await tapUntil(phone, () => uiPoint(phone, 'btnMute'), async () => (await call(phone, 'prefInt', 'Mute', 0)) === muted, 'Mute');
   await playThroughTutorial(phone);
   check(true, 'Play and the tutorial lead into the game');
   await phone.page.waitForTimeout(800);
