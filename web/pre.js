@@ -58,3 +58,47 @@ Module['pendrakeShareFile'] = function (path, title, text) {
   a.remove();
   setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
 };
+
+// A phone shows its keyboard only for a focused page element: while the game's text field has the
+// focus, a hidden input holds it and hands each typed piece and editing key to the game. Its keys
+// stop there, so SDL does not see them a second time. A browser may refuse a focus that no touch
+// asked for; the next touch on the canvas then opens the keyboard.
+(function () {
+  var input = null, wanted = false;
+  var keys = { Backspace: 'Backspace', Delete: 'Delete', Enter: 'Return', ArrowLeft: 'Left', ArrowRight: 'Right', Escape: 'Escape' };
+  function element() {
+    if (input) return input;
+    input = document.createElement('input');
+    input.type = 'text';
+    input.autocomplete = 'off';
+    input.setAttribute('autocapitalize', 'off');
+    input.setAttribute('aria-hidden', 'true');
+    input.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;border:0;padding:0;font-size:16px';
+    input.addEventListener('input', function (e) {
+      if (e.inputType === 'deleteContentBackward') { Module._pendrakeKey('Backspace'); }
+      else if (input.value) { Module.ccall('pendrake_keyboard_text', null, ['string'], [input.value]); }
+      input.value = '';
+    });
+    ['keydown', 'keyup', 'keypress'].forEach(function (type) {
+      input.addEventListener(type, function (e) {
+        e.stopPropagation();
+        if (type !== 'keypress' && keys[e.key]) {
+          Module.ccall('pendrake_keyboard_key', null, ['string', 'number'], [keys[e.key], type === 'keydown' ? 1 : 0]);
+          if (e.key !== 'Backspace' || type !== 'keydown') return;
+          e.preventDefault();  // the key itself is sent; no input event follows
+        }
+      });
+    });
+    document.body.appendChild(input);
+    return input;
+  }
+  Module['_pendrakeKey'] = function (name) {
+    Module.ccall('pendrake_keyboard_key', null, ['string', 'number'], [name, 1]);
+    Module.ccall('pendrake_keyboard_key', null, ['string', 'number'], [name, 0]);
+  };
+  Module['pendrakeKeyboard'] = function (on) {
+    wanted = on;
+    if (on) element().focus(); else if (input) { input.blur(); Module['canvas'].focus(); }
+  };
+  window.addEventListener('touchend', function () { if (wanted) element().focus(); }, true);
+})();

@@ -24,6 +24,10 @@ uint32_t WindowFlags();
 // the window is resized to it. `frameSeconds` is the real time since the last frame.
 void FitWindow(SDL_Window* window, double frameSeconds);
 
+// Whether a text field has the focus this frame. A phone browser shows its keyboard only for a
+// focused page element, so the browser host focuses one of its own while this is true.
+void WantTextInput(bool wanted);
+
 // Hands a file of ours to the system for sharing, with `text` beside it. The desktop opens files
 // through SDL like any link and returns false here; the browser offers its share sheet or a
 // download and returns true.

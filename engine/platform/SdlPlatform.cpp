@@ -20,6 +20,7 @@
 #include "engine/render/PaintTarget.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UI.h"
 
 namespace engine {
 
@@ -228,6 +229,7 @@ void SdlPlatform::HandleKey(const SDL_KeyboardEvent& e, bool down) {
 void SdlPlatform::PumpEvents() {
     if (headless_) return;
     host::FitWindow(window_, Time::unscaledDeltaTime);
+    host::WantTextInput(InputField::focused() != nullptr);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -161,8 +161,15 @@ async function playThroughTutorial(phone) {
   // The clock runs short (the page's debug hook), the continue offer is declined, the end screen shows.
   check(await call(phone, 'set', 'TimePlay.instance.time', 1), 'the debug hook shortens the clock');
   await tapUntil(phone, () => uiPoint(phone, 'btnNoThanks'), () => call(phone, 'uiPoint', 'btnOK'), 'No thanks');
-  // A first score on an empty leaderboard earns a place: the name dialog is confirmed as it stands.
+  // A first score on an empty leaderboard earns a place: a touch on the name field brings up the
+  // keyboard (the page's own input takes the focus), the name is typed on it and confirmed.
+  await tapUntil(phone, () => uiPoint(phone, 'InputField'),
+                 () => phone.page.evaluate(() => document.activeElement && document.activeElement.tagName === 'INPUT'), 'the name field');
+  await phone.page.keyboard.type('Ann Lee');
+  await phone.page.keyboard.press('Backspace');
   await tapUntil(phone, () => uiPoint(phone, 'btnOK'), async () => !(await call(phone, 'uiPoint', 'btnOK')), 'OK');
+  const name = (await call(phone, 'state')).prefs['USER_NAME'];
+  check(name === 'Ann Le', `the name is typed on the phone's keyboard (${JSON.stringify(name)})`);
   await objectPoint(phone, 'replay');
   const score = (await state(phone))['load_diem.tongdiem'];
   await phone.page.waitForTimeout(500);

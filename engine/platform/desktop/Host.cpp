@@ -16,6 +16,9 @@ uint32_t WindowFlags() { return SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 // The player sizes a desktop window, and SDL reports it.
 void FitWindow(SDL_Window*, double) {}
 
+// SDL delivers typed text on the desktop all the time.
+void WantTextInput(bool) {}
+
 bool ShareFile(const std::string&, const std::string&) { return false; }
 
 }  // namespace engine::host

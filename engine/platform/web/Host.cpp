@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/BackingScale.h"
 #include "engine/platform/Host.h"
 
@@ -62,9 +63,35 @@ void FitWindow(SDL_Window* window, double frameSeconds) {
     if (current != width || currentHeight != height) SDL_SetWindowSize(window, width, height);
 }
 
+void WantTextInput(bool wanted) {
+    static bool shown = false;
+    if (wanted == shown) return;
+    shown = wanted;
+    EM_ASM({ if (Module.pendrakeKeyboard) Module.pendrakeKeyboard($0 !== 0); }, wanted ? 1 : 0);
+}
+
 bool ShareFile(const std::string& path, const std::string& text) {
     EM_ASM({ Module.pendrakeShareFile(UTF8ToString($0), document.title, UTF8ToString($1)); }, path.c_str(), text.c_str());
     return true;
 }
 
 }  // namespace engine::host
+
+// The page's keyboard element (web/pre.js) hands over what was typed, and the editing keys.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void pendrake_keyboard_text(const char* text) {
+    engine::InputEvent e;
+    e.kind = engine::InputEvent::Kind::Text;
+    e.text = text;
+    engine::Input::Queue(std::move(e));
+}
+
+EMSCRIPTEN_KEEPALIVE void pendrake_keyboard_key(const char* name, int down) {
+    engine::InputEvent e;
+    e.kind = down ? engine::InputEvent::Kind::KeyDown : engine::InputEvent::Kind::KeyUp;
+    e.key = engine::KeyCodeFromName(name);
+    if (e.key != engine::KeyCode::None) engine::Input::Queue(std::move(e));
+}
+
+}
