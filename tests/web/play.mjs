@@ -18,7 +18,44 @@ if (!site) {
 // ---- a static server for the page, on a free port of localhost
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
                 '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.toml': 'text/plain' };
+// A hosted realtime database of our own at /db, speaking the REST protocol (GET and PUT of
+// <path>.json, server-sent events for a subscription); a page opened with ?online gets a settings
+// file pointing the game at it.
+const db = { tree: { HighScore: { rank_1: { username: 'Webby', score: 777 } } }, requests: [] };
+function dbNode(path, value) {
+  const keys = path.split('/').filter(Boolean);
+  let node = db.tree;
+  if (value === undefined) {
+    for (const k of keys) node = node && typeof node === 'object' ? node[k] : undefined;
+    return node === undefined ? null : node;
+  }
+  for (const k of keys.slice(0, -1)) node = node[k] = (node[k] && typeof node[k] === 'object') ? node[k] : {};
+  node[keys[keys.length - 1]] = value;
+}
+function serveDb(req, res, path) {
+  db.requests.push(`${req.method} ${path}${req.headers.accept === 'text/event-stream' ? ' (stream)' : ''}`);
+  if (req.headers.accept === 'text/event-stream') {
+    res.writeHead(200, { 'Content-Type': 'text/event-stream', 'Cache-Control': 'no-cache' });
+    res.write(`event: put\ndata: ${JSON.stringify({ path: '/', data: dbNode(path) })}\n\n`);
+    return;  // held open, as a hosted database holds it
+  }
+  if (req.method === 'PUT') {
+    let body = '';
+    req.on('data', (c) => { body += c; });
+    req.on('end', () => { dbNode(path, JSON.parse(body)); res.writeHead(200, { 'Content-Type': 'application/json' }); res.end(body); });
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': 'application/json' });
+  res.end(JSON.stringify(dbNode(path)));
+}
+
 const server = createServer(async (req, res) => {
+  const url = new URL(req.url, 'http://x');
+  if (url.pathname.startsWith('/db/') && url.pathname.endsWith('.json')) return serveDb(req, res, url.pathname.slice(4, -5));
+  if (url.pathname === '/pendrake.toml' && (req.headers.referer || '').includes('online')) {
+    res.writeHead(200, { 'Content-Type': 'text/plain' });
+    return res.end(`[database]\nurl = "${origin}/db"\n`);
+  }
   const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
   try {
     const body = await readFile(join(site, path.endsWith('/') ? path + 'index.html' : path));
@@ -191,6 +228,21 @@ async function playThroughTutorial(phone) {
   check((await call(phone, 'prefInt', 'tongdiem', -1)) === best, 'the page starts offline, with its store');
   await phone.context.setOffline(false);
   check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join('; ') : ''}`);
+  await phone.context.close();
+}
+
+// ---- the online leaderboard: the board the database holds is read through the browser's fetch
+{
+  const errors = [];
+  const phone = await openPhone(1, errors);
+  await phone.page.goto(`${origin}/?debug&nosw&online`);
+  await ready(phone);
+  // The leaderboard writes each entry it reads as a log line.
+  const read = await waitFor(phone, 'the online board to be read', async () =>
+    (await call(phone, 'state')).log.some((line) => line.text.includes('"username":"Webby"') && line.text.includes('"score":777'))).catch(() => false);
+  check(read, `the game reads the online board (requests: ${db.requests.join(', ')})`);
+  check(db.requests.some((r) => r.startsWith('GET HighScore') && !r.endsWith('(stream)')), 'the board is read with GET <url>/HighScore.json');
+  check(errors.length === 0, `no page errors online${errors.length ? ': ' + errors.join('; ') : ''}`);
   await phone.context.close();
 }
 
