@@ -83,7 +83,7 @@ const browser = await chromium.launch({
 });
 
 async function openPhone(scale, errors) {
-  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 844, height: 390 }, deviceScaleFactor: scale, isMobile: true, hasTouch: true });
   const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(`console error: ${m.text()}`); });
@@ -212,7 +212,14 @@ async function playThroughTutorial(phone) {
   await phone.page.waitForTimeout(500);
   const best = await call(phone, 'prefInt', 'tongdiem', -1);
   check(best === score && best > 0, `the end screen is reached, best score ${best}`);
-  await phone.page.screenshot({ path: 'build-web/browser-end.png' }).catch(() => {});
+
+  // Share: where the browser cannot share files (headless Chromium cannot) the picture downloads.
+  const download = phone.page.waitForEvent('download', { timeout: 15000 }).catch(() => null);
+  await tap(phone, await uiPoint(phone, 'share'));
+  const file = await download;
+  const bytes = file ? await readFile(await file.path()) : Buffer.alloc(0);
+  check(file !== null && file.suggestedFilename() === 'sharedimg.png' && bytes.subarray(1, 4).toString() === 'PNG',
+        `share downloads the end-screen picture (${file ? file.suggestedFilename() + ', ' + bytes.length + ' bytes' : 'no download'})`);
 
   // The store is on IndexedDB: after a reload the best score is still there.
   await phone.page.waitForTimeout(1000);
