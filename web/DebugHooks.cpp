@@ -10,6 +10,7 @@
 #include "app/StateDump.h"
 #include "engine/object/SceneManager.h"
 #include "engine/render/Screen.h"
+#include "engine/services/HouseAds.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/UI.h"
 #include "game/core/GameState.h"
@@ -54,4 +55,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pendrake_debug_state() {
     static std::string text;
     text = app::BuildStateJson().dump();
     return text.c_str();
+}
+
+// Where the close button of a full-screen house ad is, while one shows (see pendrake_debug_point).
+extern "C" EMSCRIPTEN_KEEPALIVE int pendrake_debug_ad_close_point(double* out) {
+    if (!engine::HouseAds::fullScreenFormat()) return 0;
+    const engine::Rect close = engine::HouseAds::CloseButtonRect();
+    out[0] = (close.x + close.width / 2) / engine::Screen::width;
+    out[1] = 1.0 - (close.y + close.height / 2) / engine::Screen::height;
+    return 1;
 }

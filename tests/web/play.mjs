@@ -195,9 +195,22 @@ async function playThroughTutorial(phone) {
   check(charmed, `a student is charmed (score ${before} -> ${(await state(phone))['load_diem.tongdiem']})`);
   check((await colours(phone)) > 200, 'the game is a drawn picture');
 
-  // The clock runs short (the page's debug hook), the continue offer is declined, the end screen shows.
+  // The clock runs short (the page's debug hook); the continue offer's video is watched to its end,
+  // and the game goes on with time given back.
   check(await call(phone, 'set', 'TimePlay.instance.time', 1), 'the debug hook shortens the clock');
-  await tapUntil(phone, () => uiPoint(phone, 'btnNoThanks'), () => call(phone, 'uiPoint', 'btnOK'), 'No thanks');
+  await tapUntil(phone, () => uiPoint(phone, 'btnContinue'), () => call(phone, 'adClosePoint'), 'Watch video');
+  // The house video runs five seconds and then gives way to the game.
+  await waitFor(phone, 'the video to end', async () => !(await call(phone, 'adClosePoint')), 12000);
+  const given = await waitFor(phone, 'time given back', async () => (await state(phone))['TimePlay.instance.time'] > 5 && (await state(phone))['TimePlay.instance.time']);
+  check(given > 5, `the watched video gives time back (${Number(given).toFixed(1)} s on the clock)`);
+
+  // The clock runs short again; this time the offer is declined and the end screen shows.
+  await phone.page.waitForTimeout(1000);
+  check(await call(phone, 'set', 'TimePlay.instance.time', 1), 'the clock is shortened again');
+  // A continue that was taken is not offered again: the name dialog may come at once.
+  const next = await waitFor(phone, 'the continue offer or the name dialog', async () =>
+    (await call(phone, 'uiPoint', 'btnOK')) ? 'name' : (await call(phone, 'uiPoint', 'btnNoThanks')) ? 'offer' : null);
+  if (next === 'offer') await tapUntil(phone, () => uiPoint(phone, 'btnNoThanks'), () => call(phone, 'uiPoint', 'btnOK'), 'No thanks');
   // A first score on an empty leaderboard earns a place: a touch on the name field brings up the
   // keyboard (the page's own input takes the focus), the name is typed on it and confirmed.
   await tapUntil(phone, () => uiPoint(phone, 'InputField'),

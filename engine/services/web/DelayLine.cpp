@@ -18,6 +18,8 @@ public:
     void After(double seconds, std::function<void()> work) {
         const unsigned id = ++Last();
         Pending()[id] = std::move(work);
+        // Numbers whose work has run are forgotten here, so the list stays as long as what waits.
+        std::erase_if(ids_, [](unsigned old) { return Pending().count(old) == 0; });
         ids_.push_back(id);
         emscripten_async_call(&Core::Fire, reinterpret_cast<void*>(static_cast<uintptr_t>(id)),
                               static_cast<int>(std::max(0.0, seconds) * 1000.0));
