@@ -44,6 +44,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--dump-state", o.dumpState, "write the state JSON here at exit")->type_name("FILE");
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame here at exit")->type_name("FILE");
     cli.add_option("--config", o.config, "settings file (TOML)")->type_name("FILE");
+    cli.add_flag("--verbose", o.verbose,
+                 "show every log line on the terminal (the log file always has them all; by default the terminal shows warnings and errors)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

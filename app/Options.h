@@ -21,6 +21,7 @@ struct Options {
     std::string dumpState;
     std::string screenshot;         // the last frame, at exit
     std::string config;
+    bool verbose = false;           // every log line on the terminal, not only warnings and errors
 };
 
 // "pendrake <version>", as --version prints it.

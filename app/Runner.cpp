@@ -14,10 +14,14 @@
 #include "app/StateDump.h"
 #include "engine/anim/TweenSystem.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/base/Random.h"
+#include "engine/base/Settings.h"
+#include "engine/services/Database.h"
+#include "engine/services/Share.h"
 #include "engine/frame/Application.h"
 #include "engine/frame/Frame.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/SceneManager.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -28,19 +32,21 @@
 #include "engine/ui/UISystem.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/FireBaseHighScore.h"
+#include "game/services/Services.h"
 #include "engine/object/World.h"
 
 namespace app {
 
 namespace {
 
-// Every log line goes to stderr and to the run's log file.
+// Every log line goes to the run's log file; the terminal (stderr) gets the warnings and errors,
+// or every line when asked to be verbose.
 class LogSink {
 public:
-    explicit LogSink(const std::filesystem::path& file) : out_(file, std::ios::app) {
-        id_ = engine::Debug::AddListener([this](const std::string& text, const std::string&, engine::LogType type) {
+    LogSink(const std::filesystem::path& file, bool verbose) : out_(file, std::ios::app) {
+        id_ = engine::Debug::AddListener([this, verbose](const std::string& text, const std::string&, engine::LogType type) {
             const char* level = type == engine::LogType::Log ? "" : type == engine::LogType::Warning ? "warning: " : "error: ";
-            std::fprintf(stderr, "%s%s\n", level, text.c_str());
+            if (verbose || type != engine::LogType::Log) std::fprintf(stderr, "%s%s\n", level, text.c_str());
             if (out_) out_ << level << text << '\n' << std::flush;
         });
     }
@@ -64,14 +70,33 @@ void LoadFirstScene(const std::string& scene) {
     engine::SceneManager::ApplyPendingLoad();
 }
 
+// The stored leaderboard as JSON alone on stdout, read through the configured database, with no
+// window, sound or game; a failure is a line on stderr and exit status 1.
+int PrintBoard(const std::string& which) {
+    ConfigureDatabase();
+    // A little more than one request may take, so the back end's own timeout answers first.
+    const double timeout = engine::Settings::GetNumber("database.timeout", engine::DatabaseConfig{}.timeoutSeconds) + 2;
+    nlohmann::ordered_json board = game::ReadBoardForPrint(which == "endless", timeout);
+    engine::Database::Shutdown();
+    engine::MainThread::Drain();
+    if (board.contains("error")) {
+        std::fprintf(stderr, "cannot print the %s board: %s\n", which.c_str(), board["error"].get<std::string>().c_str());
+        return 1;
+    }
+    std::printf("%s\n", board.dump(2).c_str());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int Run(const Options& o) {
     if (!o.dataDir.empty()) engine::Directories::Override(o.dataDir);
-    LogSink sink(engine::Directories::Data() / "pendrake.log");
+    LogSink sink(engine::Directories::Data() / "pendrake.log", o.verbose);
+    engine::Application::verbose = o.verbose;
     // A file named on the command line must be there; the default one may be missing.
     LoadConfig(o.config.empty() ? DefaultConfigPath() : std::filesystem::path(o.config), !o.config.empty());
     ApplyEnvironment();
+    if (!o.printBoard.empty()) return PrintBoard(o.printBoard);
     const WindowSettings window = ResolveWindow(o.width, o.height, o.sizeGiven);
 
     // A bad script stops the run before any frame.
@@ -115,16 +140,10 @@ int Run(const Options& o) {
     engine::InstallUI();
 
     ConfigureServices(*platform);
-    if (!o.printBoard.empty()) {
-        // The stored leaderboard as JSON, read through the configured database, and no game.
-        nlohmann::ordered_json board = game::ReadBoardForPrint(o.printBoard == "endless");
-        std::printf("%s\n", board.dump(2).c_str());
-        StopServices();
-        platform->Shutdown();
-        return board.contains("error") ? 1 : 0;
-    }
+    // A run with its own data directory keeps shared pictures there too, out of the user's folder.
+    if (!o.dataDir.empty()) engine::Share::SetPicturesDirectory(engine::Directories::Data() / "Pictures");
     game::RegisterScenes();
-    game::StartServices();
+    game::CreateServices();
     LoadFirstScene(o.scene);
     if (!engine::SceneManager::GetActiveScene().name.size()) {
         std::fprintf(stderr, "no scene %s\n", o.scene.c_str());
@@ -171,7 +190,6 @@ int Run(const Options& o) {
         engine::Frame::RemoveSystem(selfPlay.get());
     }
     if (!o.dumpState.empty()) WriteStateJson(o.dumpState);
-    game::StopServices();
     StopServices();
     if (script) engine::Frame::RemoveSystem(script.get());
     // Objects, routines and delayed calls go before the platform, so nothing outlives what it uses.

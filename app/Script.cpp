@@ -13,7 +13,7 @@
 #include "app/ObjectPaths.h"
 #include "app/StateDump.h"
 #include "engine/base/Log.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/World.h"

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"

@@ -37,7 +37,6 @@ private:
     void PlayMenu();
     void PlayGame();
     bool AnswerDialogs();
-    bool AnswerFullScreenAd();
     bool ClickElement(const char* name);
     bool PressObject(engine::GameObject& go, engine::Camera& cam);
     void Press(engine::Vector2 screen);

@@ -6,6 +6,8 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Database.h"
 #include "engine/services/HouseAds.h"
+#include "engine/services/ImageClipboard.h"
+#include "engine/base/Log.h"
 #include "engine/services/OpenUrl.h"
 #include "engine/services/Share.h"
 #include "engine/store/Directories.h"
@@ -19,8 +21,15 @@ void ConfigureServices(engine::Platform& platform) {
     engine::Share::SetPlatformHooks({
         [&platform](const std::string& text) { return platform.SetClipboardText(text); },
         [&platform](const std::string& fileUrl) { return platform.OpenURL(fileUrl); },
+        [](const std::filesystem::path& png) {
+            std::string why;
+            if (engine::ImageClipboard::CopyPng(png, why)) return true;
+            engine::Debug::Log("share: " + why);
+            return false;
+        },
     });
     engine::Share::SetDirectory(engine::Directories::Cache());
+    engine::Share::SetPicturesDirectory(engine::Share::UserPicturesDirectory());
 
     engine::AnalyticsSettings analytics;
     analytics.sinkPath = Settings::Get("analytics.sink", (engine::Directories::Data() / "analytics.jsonl").string());
@@ -38,6 +47,10 @@ void ConfigureServices(engine::Platform& platform) {
     ads.seed = static_cast<uint32_t>(Settings::GetNumber("ads.seed", ads.seed));
     engine::HouseAds::SetConfig(ads);
 
+    ConfigureDatabase();
+}
+
+void ConfigureDatabase() {
     engine::DatabaseConfig db;
     db.backend = Settings::Get("database.backend", Settings::Has("database.url") ? "rest" : "embedded");
     db.url = Settings::Get("database.url", "");

@@ -9,7 +9,7 @@
 #include "app/ObjectPaths.h"
 #include "engine/anim/Animator.h"
 #include "engine/base/Log.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/SceneManager.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/UI.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "engine/physics/Collider2D.h"

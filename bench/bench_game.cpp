@@ -25,7 +25,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/core/GameState.h"
 #include "game/scenes/Scenes.h"
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 
 using namespace engine;
 

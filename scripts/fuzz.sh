@@ -9,9 +9,10 @@ seconds="${1:-60}"
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [SECONDS]" >&2; exit 2; }
 build="$root/build-fuzz"
 if [ ! -f "$build/build.ninja" ]; then
+  mkdir -p "$build"
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAKE_FUZZ=ON \
-    -DPENDRAKE_TESTS=OFF -DPENDRAKE_BENCH=OFF -DPENDRAKE_WERROR=ON > "$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log"; exit 1; }
+    -DPENDRAKE_TESTS=OFF -DPENDRAKE_BENCH=OFF -DPENDRAKE_WERROR=ON > "$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log"; exit 1; }
 fi
 cmake --build "$build" --parallel "$(nproc)" --target fuzz_all
 

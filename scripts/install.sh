@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libtomlplusplus-dev
   libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin desktop-file-utils
   clang libclang-rt-14-dev
+  npm
 )
 missing=()
 for p in "${packages[@]}"; do

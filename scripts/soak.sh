@@ -22,7 +22,7 @@ done
   { echo "--minutes, --seeds and --first-seed take positive numbers" >&2; exit 2; }
 game="$build/app/pendrake" check="$build/tests/soak_check"
 if [ ! -x "$game" ] || [ ! -x "$check" ]; then
-  "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DPENDRAKE_SANITIZE=ON -DPENDRAKE_BENCH=OFF
+  "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DPENDRAKE_SANITIZE=ON -DPENDRAKE_TESTS=ON -DPENDRAKE_BENCH=OFF
 fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -57,6 +57,7 @@ struct Entry {
     // Everything the tween touches; when any goes, the tween goes with it, silently.
     std::vector<std::shared_ptr<Lifetime>> lives;
     bool finished = false;  // completed or killed; swept once no Advance is on the stack
+    bool unscaled = false;  // runs on real frame time
 
     bool Alive() const {
         return std::all_of(lives.begin(), lives.end(), [](const auto& l) { return l->alive; });
@@ -171,6 +172,10 @@ void Tween::OnComplete(TweenHandle h, std::function<void()> done) {
     if (Entry* e = FindEntry(h); e && e->Running()) e->done = std::move(done);
 }
 
+void Tween::SetUnscaled(TweenHandle h) {
+    if (Entry* e = FindEntry(h); e && e->Running()) e->unscaled = true;
+}
+
 void Tween::Kill(TweenHandle h) {
     if (Entry* e = FindEntry(h)) e->finished = true;
     Sweep();
@@ -199,7 +204,9 @@ std::size_t Tween::Count() {
         std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e->Running(); }));
 }
 
-void Tween::Advance(float dt) {
+void Tween::Advance(float dt) { Advance(dt, dt); }
+
+void Tween::Advance(float scaledDt, float unscaledDt) {
     ++advanceDepth;
     // Callbacks may start tweens (they wait for the next Advance) or kill any tween (it is only
     // marked), so walking by index over the entries present at the start is safe.
@@ -207,6 +214,7 @@ void Tween::Advance(float dt) {
     for (std::size_t i = 0; i < n && i < entries.size(); ++i) {
         Entry& e = *entries[i];
         if (!e.Running()) continue;
+        const float dt = e.unscaled ? unscaledDt : scaledDt;
         // Frozen time moves nothing; a zero-length tween still completes on its first turn.
         if (dt <= 0 && e.duration > 0) continue;
         e.elapsed += std::max(0.f, dt);

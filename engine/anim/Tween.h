@@ -16,7 +16,8 @@ struct TweenHandle {
     explicit operator bool() const { return id != 0; }
 };
 
-// Tweens on tweeny, advanced by scaled time in frame step 6 (see TweenSystem.h); the default ease
+// Tweens on tweeny, advanced by scaled time (or real time, SetUnscaled) in frame step 6 (see
+// TweenSystem.h); the default ease
 // is an ease-out. A tween dies with its target (or owner) object, silently: no update, no completion.
 // Object tweens read their start value when they are created. The last update of a tween that runs
 // to its end sets the exact end value, then OnComplete runs. Callbacks may start or kill tweens.
@@ -31,12 +32,18 @@ public:
     // Fades the colour alpha of the object's sprite renderer, image or text.
     static TweenHandle FadeTo(GameObject* target, float alpha, float seconds, Ease ease = Ease::OutQuad);
     static void OnComplete(TweenHandle h, std::function<void()> done);
+    // Runs the tween on real frame time instead of scaled time, as UI feedback does: it goes on
+    // while the game's time stands still (time scale 0).
+    static void SetUnscaled(TweenHandle h);
     static void Kill(TweenHandle h);
     // Kills the tweens on `target` and the value tweens owned by it or by its components.
     static void KillAll(const Object* target);
     static bool IsRunning(TweenHandle h);
     static std::size_t Count();
-    static void Advance(float dt);  // the frame calls it
+    // The frame calls it with the scaled and the real frame time; the one-argument form advances
+    // every tween by `dt`.
+    static void Advance(float dt, float unscaledDt);
+    static void Advance(float dt);
     static void Clear();
     // The eased progress of `ease` at t in [0, 1]; an overshooting ease may leave [0, 1] in between.
     static float Evaluate(Ease ease, float t);

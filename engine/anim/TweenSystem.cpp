@@ -1,7 +1,9 @@
 #include "engine/anim/TweenSystem.h"
 
+#include <algorithm>
+
 #include "engine/anim/Tween.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 
 namespace engine {
 
@@ -12,7 +14,8 @@ TweenSystem& Instance() {
 }
 }  // namespace
 
-void TweenSystem::Advance() { Tween::Advance(Time::deltaTime); }
+// Real time is capped as the game's own step is, so a stall does not skip a UI animation.
+void TweenSystem::Advance() { Tween::Advance(Time::deltaTime, std::min(Time::unscaledDeltaTime, Time::kMaxDeltaTime)); }
 
 void InstallTweens() { Frame::AddSystem(&Instance()); }
 

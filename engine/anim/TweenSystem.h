@@ -3,7 +3,8 @@
 
 namespace engine {
 
-// Advances the tweens by scaled time in frame step 6, after delayed calls and routines.
+// Advances the tweens in frame step 6, after delayed calls and routines: by scaled time, and the
+// unscaled ones by real time.
 class TweenSystem : public FrameSystem {
 public:
     void Advance() override;

@@ -10,6 +10,8 @@ public:
     static inline int targetFrameRate = -1;  // -1: the platform's default pacing
     static inline bool isHeadless = false;
     static inline bool isFocused = true;
+    // Libraries' own chatter on the terminal (sound drivers probing for a device) is let through.
+    static inline bool verbose = false;
     // The build platform's identifier, e.g. "linux", "windows", "web".
     static std::string platform();
     static void Quit() { quitRequested_ = true; }

@@ -15,6 +15,11 @@ Ref<GameObject>& Pressed() {
     return pressed;
 }
 
+Ref<GameObject>& LastPressed() {
+    static Ref<GameObject> last;
+    return last;
+}
+
 struct SortKey {
     int layer, order;
 };
@@ -37,6 +42,7 @@ void Press() {
     const Vector3 at = Input::pressPosition();
     GameObject* target = PressDispatch::Pick(at.x, at.y);
     Pressed() = Ref<GameObject>(target);
+    LastPressed() = Ref<GameObject>(target);
     if (target) SendToEnabled(*target, [](Behaviour& b) { b.OnMouseDown(); });
 }
 
@@ -94,6 +100,11 @@ void PressDispatch::OnPointer() {
 
 GameObject* PressDispatch::pressed() { return Pressed().get(); }
 
-void PressDispatch::Clear() { Pressed().reset(); }
+GameObject* PressDispatch::lastPressed() { return LastPressed().get(); }
+
+void PressDispatch::Clear() {
+    Pressed().reset();
+    LastPressed().reset();
+}
 
 }  // namespace engine

@@ -12,6 +12,9 @@ public:
     static void OnPointer();
     // The object the pointer went down on, while it is held.
     static GameObject* pressed();
+    // The object the latest press went down on, kept after the release until the next press;
+    // null when it began on no collider.
+    static GameObject* lastPressed();
     // The object whose collider would take a press at this screen point (pixels, bottom-left).
     static GameObject* Pick(float screenX, float screenY);
     static void Clear();

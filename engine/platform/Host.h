@@ -28,9 +28,4 @@ void FitWindow(SDL_Window* window, double frameSeconds);
 // focused page element, so the browser host focuses one of its own while this is true.
 void WantTextInput(bool wanted);
 
-// Hands a file of ours to the system for sharing, with `text` beside it. The desktop opens files
-// through SDL like any link and returns false here; the browser offers its share sheet or a
-// download and returns true.
-bool ShareFile(const std::string& path, const std::string& text);
-
 }  // namespace engine::host

@@ -1,19 +1,54 @@
 #include "engine/platform/SdlAudio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/frame/Application.h"
 
 namespace engine {
 
 namespace {
 constexpr double kAheadSeconds = 0.05;
+
+// Sound drivers probing for a device print their own lines on stderr (ALSA prints eight when
+// there is no sound card); our one warning says it all, so they are silenced while SDL opens it.
+class QuietStderr {
+public:
+    QuietStderr() {
+        if (Application::verbose) return;
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) Restore();
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() { Restore(); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+};
 }
 
 bool SdlAudio::Open() {
     if (device_) return true;
+    std::optional<QuietStderr> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        quiet.reset();
         Debug::LogWarning(std::string("no audio device, sound is off: ") + SDL_GetError());
         return false;
     }
@@ -26,6 +61,7 @@ bool SdlAudio::Open() {
     want.callback = nullptr;  // queued from the main thread
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    quiet.reset();
     if (!device_) {
         Debug::LogWarning(std::string("no audio device, sound is off: ") + SDL_GetError());
         Close();

@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/frame/Application.h"
 #include "engine/frame/Frame.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Host.h"
@@ -25,21 +25,6 @@
 namespace engine {
 
 namespace {
-
-// The path of a percent-encoded file:// URL.
-std::string FilePath(const std::string& url) {
-    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
-    std::string path;
-    for (std::size_t i = 7; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && hex(url[i + 1]) >= 0 && hex(url[i + 2]) >= 0) {
-            path += static_cast<char>(hex(url[i + 1]) * 16 + hex(url[i + 2]));
-            i += 2;
-        } else {
-            path += url[i];
-        }
-    }
-    return path;
-}
 
 InputEvent Event(InputEvent::Kind kind) {
     InputEvent e;
@@ -336,7 +321,6 @@ bool SdlPlatform::OpenURL(const std::string& url) {
         Debug::Log("headless run: a link was not opened");
         return false;
     }
-    if (url.rfind("file://", 0) == 0 && host::ShareFile(FilePath(url), clipboard_)) return true;
     if (SDL_OpenURL(url.c_str()) != 0) {
         Debug::LogWarning(std::string("cannot open a link: ") + SDL_GetError());
         return false;
@@ -345,8 +329,10 @@ bool SdlPlatform::OpenURL(const std::string& url) {
 }
 
 bool SdlPlatform::SetClipboardText(const std::string& text) {
-    clipboard_ = text;  // also the text that goes with a shared file
-    if (headless_ || !videoStarted_) return true;
+    if (headless_ || !videoStarted_) {
+        clipboard_ = text;
+        return true;
+    }
     if (SDL_SetClipboardText(text.c_str()) != 0) {
         Debug::LogWarning(std::string("cannot set the clipboard: ") + SDL_GetError());
         return false;

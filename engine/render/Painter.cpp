@@ -8,7 +8,7 @@
 #include "engine/render/PaintTarget.h"
 #include "engine/render/RichText.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/UI.h"  // TextAnchor
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
 
@@ -214,25 +214,6 @@ void Painter::DrawSpriteTriangles(const Sprite& sprite, const std::vector<Vector
         idx.push_back(static_cast<int>(i));
     }
     d->Geometry(sprite.texture, v, idx);
-}
-
-void Painter::DrawLine(Vector2 a, Vector2 b, float widthA, float widthB, Color ca, Color cb) {
-    PaintDevice* d = Active();
-    if (!d || (ca.a <= 0 && cb.a <= 0)) return;
-    Vector2 dir = b - a;
-    float len = dir.magnitude();
-    if (len <= 0 || (widthA <= 0 && widthB <= 0)) return;
-    Vector2 n{-dir.y / len, dir.x / len};
-    Vector2 na = n * (std::max(0.f, widthA) / 2), nb = n * (std::max(0.f, widthB) / 2);
-    Vector2 p[4] = {a - na, b - nb, b + nb, a + na};
-    PaintVertex q[4] = {{p[0].x, FlipY(*d, p[0].y), ca, 0, 0},
-                        {p[1].x, FlipY(*d, p[1].y), cb, 0, 0},
-                        {p[2].x, FlipY(*d, p[2].y), cb, 0, 0},
-                        {p[3].x, FlipY(*d, p[3].y), ca, 0, 0}};
-    std::vector<PaintVertex> v;
-    std::vector<int> idx;
-    AddQuad(v, idx, q);
-    d->Geometry(nullptr, v, idx);
 }
 
 void Painter::DrawPolyline(const std::vector<Vector2>& px, const std::vector<float>& widths,

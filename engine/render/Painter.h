@@ -22,8 +22,6 @@ public:
     // A sprite with no texture fills `px` with the tint.
     static void DrawSprite(const Sprite& sprite, Rect px, Color tint, bool flipX = false, bool flipY = false,
                            float rotationDegrees = 0, Rect source = {0, 0, 1, 1});
-    // A quad from a to b, its width and colour going from the a values to the b values.
-    static void DrawLine(Vector2 a, Vector2 b, float widthA, float widthB, Color ca, Color cb);
     // Connected segments through `px` with mitred joins; `widths` and `colors` give one value a point.
     static void DrawPolyline(const std::vector<Vector2>& px, const std::vector<float>& widths,
                              const std::vector<Color>& colors);

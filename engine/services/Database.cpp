@@ -8,6 +8,7 @@
 #include "engine/base/MainThread.h"
 #include "engine/services/DatabaseBackend.h"
 #include "engine/services/JsonTree.h"
+#include "engine/services/RestProtocol.h"
 #include "engine/store/Directories.h"
 
 namespace engine {
@@ -146,7 +147,33 @@ void DatabaseReference::SetRawJsonValueAsync(const std::string& json, DatabaseCo
         return Fail(done, "cannot write " + Quoted(path_) + ": the value has an invalid key " + Quoted(key));
     std::shared_ptr<DatabaseBackend> backend = Current();
     if (!backend) return Fail(done, "cannot write " + Quoted(path_) + ": " + kStopped);
-    backend->Write(*path, json_tree::Stored(value), Posting(std::move(done)));
+    backend->Write(*path, json_tree::Stored(value), rest::WireJson(json), Posting(std::move(done)));
+}
+
+void DatabaseReference::UpdateChildrenAsync(const std::vector<std::pair<std::string, std::string>>& children,
+                                            DatabaseCompletion done) const {
+    std::optional<std::string> path = json_tree::NormalizePath(path_);
+    if (!path) return Fail(done, "cannot update " + Quoted(path_) + ": not a valid path");
+    std::vector<DatabaseBackend::ChildWrite> writes;
+    std::vector<std::pair<std::string, std::string>> wire;
+    for (const auto& [name, json] : children) {
+        std::optional<std::string> child = json_tree::NormalizePath(name);
+        if (!child || child->empty())
+            return Fail(done, "cannot update " + Quoted(path_) + ": " + Quoted(name) + " is not a valid child path");
+        nlohmann::json value = json_tree::Parse(json);
+        if (value.is_discarded())
+            return Fail(done, "cannot update " + Quoted(path_) + ": the value of " + Quoted(name) +
+                                  " is not valid JSON, or nests deeper than " + std::to_string(json_tree::kMaxNesting) + " levels");
+        if (std::string key = json_tree::FindInvalidKey(value); !key.empty())
+            return Fail(done, "cannot update " + Quoted(path_) + ": the value has an invalid key " + Quoted(key));
+        writes.push_back({*child, json_tree::Stored(value)});
+        wire.emplace_back(*child, json);
+    }
+    std::shared_ptr<DatabaseBackend> backend = Current();
+    if (!backend) return Fail(done, "cannot update " + Quoted(path_) + ": " + kStopped);
+    // Nothing to change is a write that trivially landed.
+    if (writes.empty()) return Posting(std::move(done))(DatabaseResult{});
+    backend->Update(*path, std::move(writes), rest::WireUpdate(wire), Posting(std::move(done)));
 }
 
 int DatabaseReference::Subscribe(ValueChangedHandler onChange, DatabaseErrorHandler onError) const {

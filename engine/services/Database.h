@@ -65,6 +65,10 @@ public:
     void GetValueAsync(DatabaseCompletion done) const;
     // Replaces the value here with `json` (null removes it).
     void SetRawJsonValueAsync(const std::string& json, DatabaseCompletion done = {}) const;
+    // Replaces several children here in one write that lands whole or not at all: each pair is a
+    // relative path and its raw JSON (null removes it). Children not named stay as they are.
+    void UpdateChildrenAsync(const std::vector<std::pair<std::string, std::string>>& children,
+                             DatabaseCompletion done = {}) const;
     // Reports the current value, then every change to it, until Unsubscribe. onError ends the subscription.
     int Subscribe(ValueChangedHandler onChange, DatabaseErrorHandler onError = {}) const;
     void Unsubscribe(int subscription) const;
@@ -77,7 +81,8 @@ struct DatabaseConfig {
     std::string backend = "embedded";  // "embedded" (SQLite in dataDir) or "rest" (a hosted database)
     std::string url;                   // rest: the database root, e.g. https://db.example.com
     std::string authToken;             // rest: sent as ?auth=, never logged
-    double timeoutSeconds = 10;        // rest: connect and total time of one request
+    double timeoutSeconds = 10;        // rest: connect and total time of one request; also how long
+                                       // a shutdown waits for writes still on their way
     double streamIdleSeconds = 90;     // rest: a subscription silent this long reconnects (servers ping every 30 s)
     std::filesystem::path dataDir;     // embedded: empty means Directories::Data()
 };
@@ -89,7 +94,9 @@ public:
     // A reference is only a path; the first operation without a Configure starts the embedded
     // back end with defaults.
     static DatabaseReference GetReference(const std::string& path = "");
-    // Stops the back end and joins its threads. Later operations fault until Configure. Safe to repeat.
+    // Stops the back end and joins its threads. Writes already asked for are still sent, for up to
+    // the configured timeout; what could not be sent is one log line. Later operations fault until
+    // Configure. Safe to repeat.
     static void Shutdown();
 };
 

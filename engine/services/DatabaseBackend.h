@@ -33,10 +33,21 @@ class DatabaseBackend {
 public:
     virtual ~DatabaseBackend() = default;
     virtual void Read(const std::string& path, DatabaseCompletion done) = 0;
-    virtual void Write(const std::string& path, nlohmann::json value, DatabaseCompletion done) = 0;
+    // `value` in stored form; `wire` the same value as the caller wrote it (compact, members in the
+    // caller's order, nulls dropped), for back ends that send it on.
+    virtual void Write(const std::string& path, nlohmann::json value, std::string wire, DatabaseCompletion done) = 0;
+    // Several children of `path` in one write that lands whole or not at all. Each child's path is
+    // relative and normalized; `wire` is the whole update as {"child":value,...}.
+    struct ChildWrite {
+        std::string path;
+        nlohmann::json value;  // stored form; null removes the child
+    };
+    virtual void Update(const std::string& path, std::vector<ChildWrite> children, std::string wire,
+                        DatabaseCompletion done) = 0;
     virtual void Subscribe(int id, const std::string& path, std::shared_ptr<Subscriber> subscriber) = 0;
     virtual void Unsubscribe(int id) = 0;
-    // Joins every thread the back end started. Safe to repeat.
+    // Joins every thread the back end started, after sending the writes already queued (a network
+    // back end gives up on them after its timeout and says so in one line). Safe to repeat.
     virtual void Shutdown() = 0;
 };
 

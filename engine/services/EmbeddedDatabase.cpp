@@ -2,6 +2,7 @@
 // as one JSON row in SQLite, so the main thread never waits on the disk.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -39,8 +40,25 @@ public:
         if (!queued) done({TaskStatus::Cancelled, {}, "the database is shut down"});
     }
 
-    void Write(const std::string& path, nlohmann::json value, DatabaseCompletion done) override {
-        bool queued = Enqueue([this, path, value = std::move(value), done]() mutable { Apply(path, std::move(value), done); });
+    void Write(const std::string& path, nlohmann::json value, std::string, DatabaseCompletion done) override {
+        bool queued = Enqueue([this, path, value = std::move(value), done]() mutable {
+            std::vector<Change> changes;
+            changes.emplace_back(json_tree::SplitPath(path), std::move(value));
+            Apply(Described(path), std::move(changes), done);
+        });
+        if (!queued) done({TaskStatus::Cancelled, {}, "the database is shut down"});
+    }
+
+    void Update(const std::string& path, std::vector<ChildWrite> children, std::string, DatabaseCompletion done) override {
+        bool queued = Enqueue([this, path, children = std::move(children), done]() mutable {
+            std::vector<Change> changes;
+            for (ChildWrite& child : children) {
+                std::vector<std::string> segments = json_tree::SplitPath(path);
+                for (std::string& segment : json_tree::SplitPath(child.path)) segments.push_back(std::move(segment));
+                changes.emplace_back(std::move(segments), std::move(child.value));
+            }
+            Apply(Described(path), std::move(changes), done);
+        });
         if (!queued) done({TaskStatus::Cancelled, {}, "the database is shut down"});
     }
 
@@ -101,29 +119,45 @@ private:
                                         unreadable.front() + "\"");
     }
 
-    void Apply(const std::string& path, nlohmann::json value, const DatabaseCompletion& done) {
-        std::vector<std::string> segments = json_tree::SplitPath(path);
-        if (segments.empty() && !value.is_null() && !value.is_object()) {
-            std::string message = "cannot write the root: it can only hold an object";
-            PostLog(LogType::Error, "Database: " + message);
-            return done({TaskStatus::Faulted, {}, message});
+    using Change = std::pair<std::vector<std::string>, nlohmann::json>;
+
+    // Applies every change to the tree and saves the top-level members they touch in one
+    // transaction; if that fails, the tree goes back to what it was and nothing is written.
+    void Apply(const std::string& what, std::vector<Change> changes, const DatabaseCompletion& done) {
+        for (const auto& [segments, value] : changes) {
+            if (segments.empty() && !value.is_null() && !value.is_object()) {
+                std::string message = "cannot write the root: it can only hold an object";
+                PostLog(LogType::Error, "Database: " + message);
+                return done({TaskStatus::Faulted, {}, message});
+            }
         }
-        // Only the top-level members under the write change, so only they are copied and saved.
+        // Only the top-level members under the writes change, so only they are copied and saved.
         std::vector<std::string> touched;
-        if (!segments.empty()) {
-            touched.push_back(segments.front());
-        } else if (tree_.is_object()) {
-            for (const auto& [key, child] : tree_.items()) touched.push_back(key);
+        auto touch = [&touched](const std::string& key) {
+            if (std::find(touched.begin(), touched.end(), key) == touched.end()) touched.push_back(key);
+        };
+        bool wholeTree = false;
+        for (const auto& change : changes) {
+            if (!change.first.empty()) touch(change.first.front());
+            else wholeTree = true;
         }
-        nlohmann::json previous = segments.empty() ? tree_ : json_tree::Get(tree_, {segments.front()});
-        json_tree::Set(tree_, segments, std::move(value));
-        if (segments.empty() && tree_.is_object())
-            for (const auto& [key, child] : tree_.items()) touched.push_back(key);
+        if (wholeTree && tree_.is_object())
+            for (const auto& [key, child] : tree_.items()) touch(key);
+        nlohmann::json previous;
+        if (wholeTree) previous = tree_;
+        else for (const std::string& key : touched) previous[key] = json_tree::Get(tree_, {key});
+        std::vector<std::vector<std::string>> written;
+        for (auto& [segments, value] : changes) {
+            json_tree::Set(tree_, segments, std::move(value));
+            written.push_back(segments);
+        }
+        if (wholeTree && tree_.is_object())
+            for (const auto& [key, child] : tree_.items()) touch(key);
 
         if (std::string error = Save(touched); !error.empty()) {
-            if (segments.empty()) tree_ = std::move(previous);
-            else json_tree::Set(tree_, {segments.front()}, std::move(previous));
-            std::string message = "cannot write " + (path.empty() ? std::string("the root") : "\"" + path + "\"") + ": " + error;
+            if (wholeTree) tree_ = std::move(previous);
+            else for (const std::string& key : touched) json_tree::Set(tree_, {key}, std::move(previous[key]));
+            std::string message = "cannot write " + what + ": " + error;
             PostLog(LogType::Error, "Database: " + message);
             return done({TaskStatus::Faulted, {}, message});
         }
@@ -131,7 +165,11 @@ private:
         if (store_->waitingForFile() && store_->Retry())
             PostLog(LogType::Log, "Realtime database store " + file_.string() + " opened again; saving to it");
         done({TaskStatus::Completed, {}, {}});
-        Notify(segments);
+        for (const std::vector<std::string>& segments : written) Notify(segments);
+    }
+
+    static std::string Described(const std::string& path) {
+        return path.empty() ? std::string("the root") : "\"" + path + "\"";
     }
 
     // Writes the given top-level members as they now are, in one transaction; returns the error.

@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/services/DelayLine.h"
 #include "engine/frame/Application.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"

@@ -1,6 +1,8 @@
-// The back end for a hosted realtime JSON database over its REST protocol: GET and PUT of
-// <url>/<path>.json, and server-sent events for subscriptions. All network work happens on
-// worker threads; the main thread only queues requests and, on shutdown, joins.
+// The back end for a hosted realtime JSON database over its REST protocol: GET, PUT and PATCH of
+// <url>/<path>.json, and server-sent events for subscriptions, carried by libcurl. All network
+// work happens on worker threads; the main thread only queues requests and, on shutdown, waits a
+// bounded time for the writes still on their way. What does not depend on libcurl (outages,
+// back-off, applying events, write bodies) is in RestProtocol.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -8,12 +10,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "engine/services/DatabaseBackend.h"
 #include "engine/services/JsonTree.h"
+#include "engine/services/RestProtocol.h"
 #include "engine/services/ServerSentEvents.h"
 
 namespace engine {
@@ -48,6 +52,7 @@ public:
         return LogUrl(path) + (escapedToken_.empty() ? "" : "?auth=" + escapedToken_);
     }
     std::string LogUrl(const std::string& path) const { return base_ + "/" + path + ".json"; }
+    const std::string& base() const { return base_; }
     const std::string& problem() const { return problem_; }
 
     // Text that came from the server could echo the token back; it never reaches a log line whole.
@@ -80,11 +85,12 @@ void CommonOptions(CURL* easy, const std::string& url, double connectSeconds) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(connectSeconds));
 }
 
-// Runs one transfer on `multi` until it ends or `stop` is set and the multi handle woken.
-CURLcode Perform(CURLM* multi, CURL* easy, const std::atomic<bool>& stop) {
+// Runs one transfer on `multi` until it ends or `stopped()` holds (checked whenever the multi
+// handle is woken, and at least once a second).
+CURLcode Perform(CURLM* multi, CURL* easy, const std::function<bool()>& stopped) {
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-    for (bool done = false; !done && !stop;) {
+    for (bool done = false; !done && !stopped();) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
@@ -136,9 +142,13 @@ std::string TransferReason(CURLcode code, double timeoutSeconds) {
 }
 
 // One subscription: a thread that holds a streaming GET open, keeps the value it describes up to
-// date and reconnects, with backoff, when the connection drops.
+// date and reconnects when the connection drops, waiting longer after each connection that fails.
 class Stream {
 public:
+    // A connection that delivered good events for this long was working; one that ends sooner,
+    // however it ends, counts as a failure for the back-off.
+    static constexpr std::chrono::seconds kSteady{10};
+
     Stream(const Endpoint& endpoint, std::string path, std::shared_ptr<Subscriber> subscriber, const DatabaseConfig& config)
         : endpoint_(endpoint),
           path_(std::move(path)),
@@ -166,27 +176,36 @@ public:
     bool finished() const { return finished_; }
 
 private:
+    struct Ending {
+        bool over = false;    // the subscription is over: no reconnecting
+        bool worked = false;  // the connection was good for a while
+    };
+
     void Run() {
-        auto backoff = std::chrono::milliseconds(500);
-        while (!stop_ && Connect()) {
-            if (heardFromServer_) backoff = std::chrono::milliseconds(500);
+        rest::Backoff backoff;
+        while (!stop_) {
+            const Ending ending = Connect();
+            if (stop_ || ending.over) break;
+            // A working connection ends an outage: the next loss is a new one, worth a warning.
+            if (ending.worked) warned_ = false;
             std::unique_lock lock(sleepMutex_);
-            sleepWake_.wait_for(lock, backoff, [this] { return stop_.load(); });
-            backoff = std::min(backoff * 2, std::chrono::milliseconds(30000));
+            sleepWake_.wait_for(lock, backoff.Next(ending.worked), [this] { return stop_.load(); });
         }
         finished_ = true;
     }
 
-    // One connection. Returns false when the subscription is over.
-    bool Connect() {
+    // One connection, until it ends.
+    Ending Connect() {
         parser_ = EventStreamParser(kMaxBody);
-        local_ = nullptr;
-        heardFromServer_ = false;
+        value_.Reconnected();
+        goodEvents_ = 0;
+        ended_ = false;
         malformed_.clear();
         errorBody_.clear();
+        const auto opened = std::chrono::steady_clock::now();
 
         easy_ = curl_easy_init();
-        if (!easy_) return Lost("no transfer handle");
+        if (!easy_) return Lost("no transfer handle", false);
         CommonOptions(easy_, endpoint_.Url(path_), connectSeconds_);
         curl_slist* headers = curl_slist_append(nullptr, "Accept: text/event-stream");
         curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers);
@@ -196,23 +215,29 @@ private:
         curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Stream::OnData);
         curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-        CURLcode code = Perform(multi_, easy_, stop_);
+        CURLcode code = Perform(multi_, easy_, [this] { return stop_.load(); });
         long status = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+        const char* type = nullptr;
+        curl_easy_getinfo(easy_, CURLINFO_CONTENT_TYPE, &type);
+        const std::string contentType = type ? type : "";
         curl_easy_cleanup(easy_);
         curl_slist_free_all(headers);
         easy_ = nullptr;
 
-        if (stop_ || ended_) return false;
+        if (stop_ || ended_) return {true, false};
         if (status != 0 && status != 200) {
             std::string reason = "HTTP " + std::to_string(status);
             if (std::string said = ServerReason(errorBody_); !said.empty()) reason += ": " + endpoint_.Redact(said);
             return End(reason);
         }
-        if (!malformed_.empty()) return Lost(malformed_);
-        if (code == CURLE_OK) return Lost("the server closed the stream");
-        if (code == CURLE_OPERATION_TIMEDOUT) return Lost("silent for " + nlohmann::json(idleSeconds_).dump() + " s");
-        return Lost(curl_easy_strerror(code));
+        const bool worked = malformed_.empty() && goodEvents_ > 0 && std::chrono::steady_clock::now() - opened >= kSteady;
+        if (!malformed_.empty()) return Lost(malformed_, false);
+        if (code == CURLE_OK && goodEvents_ == 0 && contentType.rfind("text/event-stream", 0) != 0)
+            return Lost("the server does not stream events" + (contentType.empty() ? "" : " (" + contentType + ")"), false);
+        if (code == CURLE_OK) return Lost("the server closed the stream", worked);
+        if (code == CURLE_OPERATION_TIMEDOUT) return Lost("silent for " + nlohmann::json(idleSeconds_).dump() + " s", worked);
+        return Lost(curl_easy_strerror(code), worked);
     }
 
     static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* user) {
@@ -240,58 +265,42 @@ private:
     }
 
     void Handle(const ServerSentEvent& event) {
-        heardFromServer_ = true;
-        warned_ = false;
-        if (event.type == "put" || event.type == "patch") {
-            nlohmann::json message = json_tree::Parse(event.data);
-            bool wellFormed = message.is_object() && message.contains("path") && message["path"].is_string() &&
-                              message.contains("data") && (event.type == "put" || message["data"].is_object()) &&
-                              json_tree::NormalizePath(message["path"].get<std::string>());
-            if (!wellFormed) {
-                malformed_ = "a malformed " + event.type + " event";
-                return;
+        using Outcome = rest::StreamValue::Outcome;
+        const rest::StreamValue::Result result = value_.Apply(event);
+        switch (result.outcome) {
+            case Outcome::Changed:
+                ++goodEvents_;
+                subscriber_->PostChange(SnapshotAt(path_, value_.value()));
+                break;
+            case Outcome::Unchanged: ++goodEvents_; break;
+            case Outcome::Ignored: break;
+            case Outcome::Malformed: malformed_ = result.reason; break;
+            case Outcome::Cancelled: {
+                std::string reason = "the server cancelled it";
+                if (!result.reason.empty()) reason += ": " + endpoint_.Redact(result.reason);
+                End(reason);
+                break;
             }
-            std::vector<std::string> at = json_tree::SplitPath(message["path"].get<std::string>());
-            if (event.type == "put") {
-                json_tree::Set(local_, at, json_tree::Stored(message["data"]));
-            } else {
-                for (const auto& [key, value] : message["data"].items()) {
-                    std::vector<std::string> child = at;
-                    for (std::string& segment : json_tree::SplitPath(key)) child.push_back(std::move(segment));
-                    json_tree::Set(local_, child, json_tree::Stored(value));
-                }
-            }
-            if (!delivered_ || local_ != lastDelivered_) {
-                delivered_ = true;
-                lastDelivered_ = local_;
-                subscriber_->PostChange(SnapshotAt(path_, local_));
-            }
-        } else if (event.type == "cancel") {
-            nlohmann::json said = json_tree::Parse(event.data);
-            std::string reason = "the server cancelled it";
-            if (said.is_string() && !said.get<std::string>().empty()) reason += ": " + endpoint_.Redact(said.get<std::string>());
-            End(reason);
-        } else if (event.type == "auth_revoked") {
-            End("the server revoked its authorization");
+            case Outcome::Revoked: End("the server revoked its authorization"); break;
         }
-        // keep-alive and anything newer carry nothing for us.
     }
 
     // The server refused the subscription; it is over, and the game hears why.
-    bool End(const std::string& reason) {
+    Ending End(const std::string& reason) {
         ended_ = true;
         std::string line = "subscription to " + endpoint_.LogUrl(path_) + " ended: " + reason;
         PostLog(LogType::Error, "Database: " + line);
         subscriber_->PostError(line);
-        return false;
+        return {true, false};
     }
 
-    // The connection is gone but the subscription is not: say so once, then try again.
-    bool Lost(const std::string& reason) {
+    // The connection is gone but the subscription is not: said once per outage, then retried.
+    Ending Lost(const std::string& reason, bool worked) {
         if (!warned_)
-            PostLog(LogType::Warning, "Database: subscription to " + endpoint_.LogUrl(path_) + " lost (" + reason + "); reconnecting");
+            PostLog(LogType::Warning, "Database: subscription to " + endpoint_.LogUrl(path_) + " lost (" + reason +
+                                          "); reconnecting, less often while it fails");
         warned_ = true;
-        return true;
+        return {false, worked};
     }
 
     const Endpoint endpoint_;
@@ -310,21 +319,30 @@ private:
     // The stream thread's alone.
     CURL* easy_ = nullptr;
     EventStreamParser parser_;
-    nlohmann::json local_;
-    nlohmann::json lastDelivered_;
-    bool delivered_ = false;
+    rest::StreamValue value_;
+    int goodEvents_ = 0;
     bool ended_ = false;
-    bool heardFromServer_ = false;
     bool warned_ = false;
     std::string malformed_;
     std::string errorBody_;
 };
 
+enum class Method { Get, Put, Patch };
+
+const char* MethodName(Method method) {
+    switch (method) {
+        case Method::Put: return "PUT";
+        case Method::Patch: return "PATCH";
+        default: return "GET";
+    }
+}
+
 struct Request {
-    bool put = false;
+    Method method = Method::Get;
     std::string path;
     std::string body;
     DatabaseCompletion done;
+    bool write() const { return method != Method::Get; }
 };
 
 class RestDatabase final : public DatabaseBackend {
@@ -341,10 +359,17 @@ public:
         curl_multi_cleanup(multi_);
     }
 
-    void Read(const std::string& path, DatabaseCompletion done) override { Queue({false, path, {}, std::move(done)}); }
+    void Read(const std::string& path, DatabaseCompletion done) override {
+        Queue({Method::Get, path, {}, std::move(done)});
+    }
 
-    void Write(const std::string& path, nlohmann::json value, DatabaseCompletion done) override {
-        Queue({true, path, value.dump(), std::move(done)});
+    void Write(const std::string& path, nlohmann::json, std::string wire, DatabaseCompletion done) override {
+        Queue({Method::Put, path, std::move(wire), std::move(done)});
+    }
+
+    // One PATCH of the parent: the server applies every child or none.
+    void Update(const std::string& path, std::vector<ChildWrite>, std::string wire, DatabaseCompletion done) override {
+        Queue({Method::Patch, path, std::move(wire), std::move(done)});
     }
 
     void Subscribe(int id, const std::string& path, std::shared_ptr<Subscriber> subscriber) override {
@@ -353,7 +378,7 @@ public:
             return subscriber->PostError(endpoint_.problem());
         }
         std::lock_guard lock(mutex_);
-        if (stopping_) return subscriber->PostError(kShutDown);
+        if (closing_) return subscriber->PostError(kShutDown);
         PruneRetired();
         streams_[id] = std::make_unique<Stream>(endpoint_, path, std::move(subscriber), config_);
     }
@@ -369,21 +394,49 @@ public:
         PruneRetired();
     }
 
+    // Reads are cancelled at once; writes already asked for still go out, for up to the timeout,
+    // and what could not be sent in that time is one line (the caller keeps what it needs).
     void Shutdown() override {
         std::map<int, std::unique_ptr<Stream>> streams;
         std::vector<std::unique_ptr<Stream>> retired;
+        std::deque<Request> reads;
         {
             std::lock_guard lock(mutex_);
-            stopping_ = true;
+            if (closing_ && !worker_.joinable()) return;
+            closing_ = true;
             streams.swap(streams_);
             retired.swap(retired_);
+            for (auto it = requests_.begin(); it != requests_.end();) {
+                if (it->write()) {
+                    ++it;
+                } else {
+                    reads.push_back(std::move(*it));
+                    it = requests_.erase(it);
+                }
+            }
+        }
+        for (Request& read : reads) read.done({TaskStatus::Cancelled, {}, kShutDown});
+        for (auto& [id, stream] : streams) stream->Stop();
+        wake_.notify_all();
+        curl_multi_wakeup(multi_);  // a read in flight gives up now
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(config_.timeoutSeconds);
+            std::unique_lock lock(mutex_);
+            idle_.wait_until(lock, deadline, [this] { return requests_.empty() && !busy_; });
+            abort_ = true;
         }
         wake_.notify_all();
         curl_multi_wakeup(multi_);
-        for (auto& [id, stream] : streams) stream->Stop();
         if (worker_.joinable()) worker_.join();
         streams.clear();  // joins each
         retired.clear();
+        if (!unsent_.empty()) {
+            // Said here, on the caller's thread: nothing drains the main-thread queue after a shutdown.
+            std::string line = "Database: " + std::to_string(unsent_.size()) + (unsent_.size() == 1 ? " write" : " writes") +
+                               " could not be sent before the shutdown (" + unsent_.front() + ")";
+            Debug::LogWarning(line);
+            unsent_.clear();
+        }
     }
 
 private:
@@ -394,7 +447,7 @@ private:
         }
         {
             std::lock_guard lock(mutex_);
-            if (!stopping_) {
+            if (!closing_) {
                 requests_.push_back(std::move(request));
                 wake_.notify_one();
                 return;
@@ -412,20 +465,33 @@ private:
             Request request;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
-                if (stopping_) break;
+                wake_.wait(lock, [this] { return abort_ || closing_ || !requests_.empty(); });
+                if (abort_ || requests_.empty()) break;
                 request = std::move(requests_.front());
                 requests_.pop_front();
+                busy_ = true;
             }
-            request.done(Send(request));
+            DatabaseResult result = Send(request);
+            {
+                std::lock_guard lock(mutex_);
+                busy_ = false;
+                if (closing_ && request.write() && !result.IsCompleted()) unsent_.push_back(result.error);
+            }
+            idle_.notify_all();
+            request.done(result);
         }
         std::deque<Request> abandoned;
         {
             std::lock_guard lock(mutex_);
             abandoned.swap(requests_);
+            for (const Request& request : abandoned)
+                if (request.write()) unsent_.push_back(std::string(MethodName(request.method)) + " " + endpoint_.LogUrl(request.path) + " not sent");
         }
         for (Request& request : abandoned) request.done({TaskStatus::Cancelled, {}, kShutDown});
     }
+
+    // Reads give up as soon as the database closes; writes only when the shutdown stops waiting.
+    bool Abandoned(const Request& request) const { return abort_ || (closing_ && !request.write()); }
 
     DatabaseResult Send(const Request& request) {
         CURL* easy = curl_easy_init();
@@ -438,20 +504,23 @@ private:
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
         curl_slist* headers = nullptr;
-        if (request.put) {
+        if (request.write()) {
             headers = curl_slist_append(headers, "Content-Type: application/json");
             curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, MethodName(request.method));
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         }
-        CURLcode code = Perform(multi_, easy, stopping_);
+        CURLcode code = Perform(multi_, easy, [this, &request] { return Abandoned(request); });
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_cleanup(easy);
         curl_slist_free_all(headers);
 
-        if (stopping_) return {TaskStatus::Cancelled, {}, kShutDown};
+        if (code == CURLE_ABORTED_BY_CALLBACK && Abandoned(request)) {
+            return {TaskStatus::Cancelled, {}, std::string(MethodName(request.method)) + " " + endpoint_.LogUrl(request.path) +
+                                                   ": " + kShutDown};
+        }
         if (body.oversized) return Failed(request, TransferReason(CURLE_FILESIZE_EXCEEDED, 0));
         if (code != CURLE_OK) return Failed(request, TransferReason(code, config_.timeoutSeconds));
         if (status < 200 || status > 299) {
@@ -459,26 +528,39 @@ private:
             if (std::string said = ServerReason(body.text); !said.empty()) reason += ": " + endpoint_.Redact(said);
             return Failed(request, reason);
         }
-        if (request.put) return {TaskStatus::Completed, {}, {}};
-        nlohmann::json value = json_tree::Parse(body.text);
-        if (value.is_discarded()) return Failed(request, "the response is not valid JSON, or nests deeper than " + std::to_string(json_tree::kMaxNesting) + " levels");
-        return {TaskStatus::Completed, SnapshotAt(request.path, json_tree::Stored(value)), {}};
+        DatabaseResult result;
+        if (!request.write()) {
+            nlohmann::json value = json_tree::Parse(body.text);
+            if (value.is_discarded())
+                return Failed(request, "the response is not valid JSON, or nests deeper than " +
+                                           std::to_string(json_tree::kMaxNesting) + " levels");
+            result.snapshot = SnapshotAt(request.path, json_tree::Stored(value));
+        }
+        if (outage_.Succeed()) PostLog(LogType::Log, "Database: " + endpoint_.base() + " answers again");
+        return result;
     }
 
+    // One line per outage: the first failure says why, the ones after it only fault.
     DatabaseResult Failed(const Request& request, const std::string& reason) {
-        std::string message = std::string(request.put ? "PUT " : "GET ") + endpoint_.LogUrl(request.path) + " failed: " + reason;
-        PostLog(LogType::Error, "Database: " + message);
+        std::string message = std::string(MethodName(request.method)) + " " + endpoint_.LogUrl(request.path) + " failed: " + reason;
+        // While closing, nothing drains the log lines posted from here; the shutdown's own line tells.
+        if (outage_.Fail() && !closing_) PostLog(LogType::Error, "Database: " + message);
         return {TaskStatus::Faulted, {}, message};
     }
 
     DatabaseConfig config_;
     const Endpoint endpoint_;
     CURLM* const multi_;
+    rest::Outage outage_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::atomic<bool> stopping_{false};
+    std::condition_variable idle_;
+    std::atomic<bool> closing_{false};  // no new work; reads abandoned
+    std::atomic<bool> abort_{false};    // the shutdown stopped waiting: writes abandoned too
+    bool busy_ = false;                 // a request is being sent
     std::deque<Request> requests_;
+    std::vector<std::string> unsent_;   // why each write could not be sent while closing
     std::map<int, std::unique_ptr<Stream>> streams_;
     std::vector<std::unique_ptr<Stream>> retired_;
     std::thread worker_;

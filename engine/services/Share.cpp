@@ -1,6 +1,9 @@
 #include "engine/services/Share.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <system_error>
 
 #include "engine/base/Log.h"
@@ -15,6 +18,7 @@ namespace {
 struct ShareState {
     SharePlatformHooks hooks;
     fs::path directory;
+    fs::path pictures;
 };
 
 ShareState& State() {
@@ -58,7 +62,68 @@ fs::path Place(const fs::path& source, std::string& error) {
     }
     return target;
 }
+// "Subject 2026-12-25 10.21.29.png" in `directory`, with " (2)", " (3)", ... when the second is taken.
+fs::path DatedName(const fs::path& directory, const std::string& subject) {
+    std::string stem;
+    for (unsigned char c : subject)
+        if (std::isalnum(c) || c == ' ' || c == '-' || c == '_') stem += static_cast<char>(c);
+    if (stem.empty()) stem = "Picture";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+    std::error_code ec;
+    fs::path name = directory / (stem + " " + stamp + ".png");
+    for (int n = 2; fs::exists(name, ec) && n < 1000; ++n)
+        name = directory / (stem + " " + stamp + " (" + std::to_string(n) + ").png");
+    return name;
+}
+
+// Saves a dated copy of the picture in the pictures folder. Returns it, or empty with `error` set.
+fs::path SaveCopy(const fs::path& file, const std::string& subject, std::string& error) {
+    const fs::path& pictures = State().pictures;
+    if (pictures.empty()) return {};
+    std::error_code ec;
+    fs::create_directories(pictures, ec);
+    if (ec) {
+        error = "cannot make " + pictures.string() + ": " + ec.message();
+        return {};
+    }
+    const fs::path target = fs::absolute(DatedName(pictures, subject), ec);
+    fs::copy_file(file, target, fs::copy_options::none, ec);
+    if (ec) {
+        error = "cannot save " + target.string() + ": " + ec.message();
+        return {};
+    }
+    return target;
+}
+
+// The value of KEY="..." in a user-dirs.dirs file, with $HOME expanded; empty when absent.
+fs::path UserDirsEntry(const fs::path& file, const std::string& key, const std::string& home) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key + "=\"", 0) != 0 || line.back() != '"') continue;
+        std::string value = line.substr(key.size() + 2, line.size() - key.size() - 3);
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/') return value;
+    }
+    return {};
+}
+
 }  // namespace
+
+fs::path Share::UserPicturesDirectory() {
+    if (const char* dir = std::getenv("XDG_PICTURES_DIR"); dir && dir[0] == '/') return dir;
+    const char* homeEnv = std::getenv("HOME");
+    const std::string home = homeEnv ? homeEnv : "";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path configDir = config && config[0] == '/' ? fs::path(config) : fs::path(home) / ".config";
+    if (fs::path named = UserDirsEntry(configDir / "user-dirs.dirs", "XDG_PICTURES_DIR", home); !named.empty()) return named;
+    return home.empty() ? fs::path() : fs::path(home) / "Pictures";
+}
+
+void Share::SetPicturesDirectory(fs::path directory) { State().pictures = std::move(directory); }
 
 void Share::SetPlatformHooks(SharePlatformHooks hooks) { State().hooks = std::move(hooks); }
 void Share::SetDirectory(fs::path directory) { State().directory = std::move(directory); }
@@ -89,46 +154,47 @@ void Share::Open(const std::string& subject, const std::string& text, const std:
         Finish(std::move(result), done);
         return;
     }
-    if (!filePath.empty()) {
-        std::string error;
-        result.file = Place(filePath, error);
-        if (result.file.empty()) {
-            result.message = error;
-            Finish(std::move(result), done);
-            return;
+    const auto& hooks = State().hooks;
+    if (filePath.empty()) {
+        // A text alone has nowhere else to go, so a clipboard that refuses fails the share.
+        if (Application::isHeadless) {
+            Debug::Log("share: subject \"" + subject + "\", text \"" + text + "\" (headless: no clipboard)");
+            result.outcome = ShareOutcome::Logged;
+            result.message = "headless";
+        } else if (!hooks.setClipboard || !(result.onClipboard = hooks.setClipboard(text))) {
+            result.message = "the text could not be put on the clipboard";
+        } else {
+            result.outcome = ShareOutcome::Shared;
         }
+        Finish(std::move(result), done);
+        return;
     }
-    const std::string url = result.file.empty() ? std::string() : FileUrl(result.file);
+
+    std::string error;
+    result.file = Place(filePath, error);
+    if (result.file.empty()) {
+        result.message = error;
+        Finish(std::move(result), done);
+        return;
+    }
+    std::string saveError;
+    result.saved = SaveCopy(result.file, subject, saveError);
+    if (!saveError.empty()) Debug::LogWarning("share: " + saveError);
 
     if (Application::isHeadless) {
-        std::string line = "share: subject \"" + subject + "\", text \"" + text + "\" to the clipboard";
-        if (!url.empty()) line += ", open " + url;
-        Debug::Log(line + " (headless: nothing opened)");
+        std::string line = "share: subject \"" + subject + "\", text \"" + text + "\", picture " + FileUrl(result.file);
+        if (!result.saved.empty()) line += ", saved as " + result.saved.string();
+        Debug::Log(line + " (headless: no clipboard)");
         result.outcome = ShareOutcome::Logged;
-        result.message = "headless";
+        result.message = saveError.empty() ? "headless" : saveError;
         Finish(std::move(result), done);
         return;
     }
 
-    const auto& hooks = State().hooks;
-    bool clipboard = false;
-    if (!text.empty()) {
-        if (!hooks.setClipboard) Debug::LogWarning("share: no clipboard on this platform");
-        else if (!(clipboard = hooks.setClipboard(text))) Debug::LogWarning("share: the clipboard refused the text");
-    }
-    if (url.empty()) {
-        // A text alone has nowhere else to go, so a clipboard that refuses fails the share.
-        if (!clipboard) {
-            result.message = "the text could not be put on the clipboard";
-            Finish(std::move(result), done);
-            return;
-        }
-    } else if (!hooks.openFile) {
-        result.message = "no handler to open " + url;
-        Finish(std::move(result), done);
-        return;
-    } else if (!hooks.openFile(url)) {
-        result.message = "the system could not open " + url;
+    if (hooks.copyPicture) result.onClipboard = hooks.copyPicture(result.file);
+    if (!result.onClipboard) Debug::Log("share: the picture is not on the clipboard");
+    if (result.saved.empty() && !result.onClipboard) {
+        result.message = saveError.empty() ? "the picture was neither saved nor put on the clipboard" : saveError;
         Finish(std::move(result), done);
         return;
     }

@@ -1,4 +1,4 @@
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UI.h"

@@ -77,6 +77,8 @@ struct Press {
     Vector2 start{}, last{};
 };
 Press press;
+// What the latest press went down on; it outlives the press.
+Ref<GameObject> latestPress;
 
 PointerEventData EventAt(Vector2 p) {
     PointerEventData e;
@@ -96,6 +98,7 @@ void BeginPress(Vector2 p) {
     if (InputField* field = InputField::focused(); field && !IsUnder(hit, field->gameObject()))
         field->DeactivateInputField();
     press.hit = hit;
+    latestPress = hit;
     press.down = FindHandler(hit, PointerHooks::Down);
     press.up = FindHandler(hit, PointerHooks::Up);
     press.click = FindHandler(hit, PointerHooks::Click);
@@ -154,7 +157,12 @@ Graphic* UI::Raycast(Vector2 screen) {
 
 bool UI::IsPointerOverUI() { return Raycast(Input::mousePosition().xy()) != nullptr; }
 
-void UI::ResetPointer() { press = Press{}; }
+void UI::ResetPointer() {
+    press = Press{};
+    latestPress.reset();
+}
+
+GameObject* UI::lastPressed() { return latestPress.get(); }
 
 void UI::DispatchPointer() {
     const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0), held = Input::GetMouseButton(0);

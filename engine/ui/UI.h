@@ -8,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/Behaviour.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextAnchor.h"
 #include "engine/ui/UISystem.h"  // UI::FindElement and the frame passes, for users of the widgets
 
 namespace engine {
@@ -80,7 +81,6 @@ public:
     void Paint(Rect screen, float pixelsPerUnit) const override;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 class Text : public Graphic {
 public:

@@ -22,6 +22,10 @@ public:
     // The topmost raycast-target graphic at a screen point (pixels, origin bottom-left), or null.
     static Graphic* Raycast(Vector2 screen);
     static bool IsPointerOverUI();
+    // The object the latest press went down on (its topmost raycast target), kept after the
+    // release until the next press; null when that press began off the UI. Lets the world tell
+    // a press meant for the UI from one meant for it, as UI does not swallow world presses.
+    static GameObject* lastPressed();
     // The screen centre of the first active UI object with this name, in draw order.
     static std::optional<Vector2> FindElement(std::string_view name);
     // The screen centre of this object while it is an active UI object of an active canvas.

@@ -152,10 +152,10 @@ const std::vector<std::string>& ArtSpriteNames();
 // a dark storey below. Its ends are kept clear of doors for the stairs. Returns null (and adds
 // nothing) without the art, so the caller keeps its plain corridor.
 struct CorridorLayout {
-    float xMin = -75, xMax = 75;   // the corridor's ends (world x)
+    float xMin, xMax;              // the corridor's ends (world x), as the building has them
     float floorTop = -2;           // where the feet stand (local y)
     float clearAtEnds = 20;        // no doors or lockers this close to an end: the stairs go there
 };
-engine::GameObject* DecorateCorridor(engine::Transform* floor, int number, const CorridorLayout& layout = {});
+engine::GameObject* DecorateCorridor(engine::Transform* floor, int number, const CorridorLayout& layout);
 
 }  // namespace game

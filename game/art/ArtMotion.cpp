@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "engine/render/SpriteRenderer.h"

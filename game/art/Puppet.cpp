@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"

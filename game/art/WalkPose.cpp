@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/Prefab.h"
 #include "engine/physics/Collider2D.h"
@@ -19,6 +19,7 @@
 #include "game/core/click.h"
 #include "game/core/lentim.h"
 #include "game/core/load_diem.h"
+#include "game/ui/ControlPress.h"
 
 namespace game {
 
@@ -113,9 +114,10 @@ void enemy::Start() {
     for (engine::GameObject* g : engine::GameObject::FindGameObjectsWithTag(kRivalTag)) listGirls.emplace_back(g);
 }
 
+bool enemy::TakesPress() const { return !xxx && !nvLose && !Struck() && !click::auto_; }
+
 void enemy::OnMouseDown() {
-    const bool accepted = !xxx && !nvLose && !Struck() && !click::auto_;
-    if (accepted) {
+    if (TakesPress()) {
         lentim::kiemtra_scale_traitim = true;
         engine::GameObject* carrier = Carrier();
         if (CarriedByTeacher()) {
@@ -223,8 +225,10 @@ void enemy::Update() {
         transform().localScale = {-1, 1, 1};
     }
 
-    // Every target hands the tap to its own meter; only the contested one's bar is showing.
-    if (lentim::kiemtra_scale_traitim && engine::Input::GetMouseButtonDown(0) && xxx && !Struck() && !nvLose) {
+    // Every target hands the tap to its own meter; only the contested one's bar is showing. A
+    // press on a control (the pause button, the pause dialog, the sound button) is no tap.
+    if (lentim::kiemtra_scale_traitim && engine::Input::GetMouseButtonDown(0) && xxx && !Struck() && !nvLose &&
+        !PressOnControl()) {
         if (time_click* meter = Meter()) {
             if (lentim::kt_lenthan) meter->run3();
             else meter->run2();
@@ -255,6 +259,21 @@ void enemy::Update() {
 }
 
 void enemy::SetCarrierAnimator(bool on) { SetAnimator(Carrier(), on); }
+
+// A flirt that ends without a win lets the carrier go: a walker walks on at the released speed,
+// moving again; a teacher who carries the target stops walking.
+void enemy::ReleaseCarrier() {
+    engine::GameObject* carrier = Carrier();
+    if (CarriedByTeacher()) {
+        if (auto* t = carrier->GetComponent<thaygiao>()) t->kt_dichuyen = false;
+    } else if (carrier) {
+        if (auto* w = carrier->GetComponent<dichuyen>()) {
+            w->kt_dichuyen = true;
+            w->Speed = kReleasedSpeed;
+        }
+        SetAnimator(carrier, true);
+    }
+}
 
 void enemy::die() {
     if (aaa) return;
@@ -342,16 +361,7 @@ void enemy::thua() {
     Play(SoundOf(nhacthua));
     PauseBeamSound();
 
-    engine::GameObject* carrier = Carrier();
-    if (CarriedByTeacher()) {
-        if (auto* t = carrier->GetComponent<thaygiao>()) t->kt_dichuyen = false;
-    } else if (carrier) {
-        if (auto* w = carrier->GetComponent<dichuyen>()) {
-            w->kt_dichuyen = true;
-            w->Speed = kReleasedSpeed;
-        }
-        SetAnimator(carrier, true);
-    }
+    ReleaseCarrier();
 
     Show("set/set_hong", false);
     Show("set/set_vang", false);
@@ -382,19 +392,8 @@ void enemy::StopFlirt() {
     ResetMeter();
     Show("set/quyenru", false);
 
-    if (!CarriedByTeacher()) SetCarrierAnimator(true);
-
     PauseBeamSound();
-
-    engine::GameObject* carrier = Carrier();
-    if (CarriedByTeacher()) {
-        if (auto* t = carrier->GetComponent<thaygiao>()) t->kt_dichuyen = false;
-    } else if (carrier) {
-        if (auto* w = carrier->GetComponent<dichuyen>()) {
-            w->kt_dichuyen = true;
-            w->Speed = kReleasedSpeed;
-        }
-    }
+    ReleaseCarrier();
 
     kiemtra_thoigian_click = false;
     HidePlayerBeam();

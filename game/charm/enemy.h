@@ -83,6 +83,9 @@ public:
     // The character carrying this target, and whether it is the male teacher.
     engine::GameObject* Carrier() const;
     bool CarriedByTeacher() const;
+    // Whether a press on this target now would be taken: not during a contest, nor while the
+    // character is down, struck or walking to a stair. The one rule for the press and the bubble.
+    bool TakesPress() const;
     // Whether a result has been decided for this target since it was last freed.
     bool spent() const { return aaa; }
     // The rival that opened the current contest here, if any.

@@ -1,7 +1,7 @@
 #include "game/classroom/Move.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "game/classroom/Walking.h"
 

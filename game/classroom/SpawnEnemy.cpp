@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/base/Log.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/World.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/classroom/cogiao.h"
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "game/classroom/Walking.h"
 

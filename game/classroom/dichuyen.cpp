@@ -1,6 +1,6 @@
 #include "game/classroom/dichuyen.h"
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
 #include "game/classroom/Walking.h"

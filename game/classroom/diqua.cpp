@@ -1,6 +1,6 @@
 #include "game/classroom/diqua.h"
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "game/classroom/Walking.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"

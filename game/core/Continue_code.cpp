@@ -20,13 +20,19 @@ void Continue_code::Update() {
 void Continue_code::buttonCOntinue() {
     engine::Debug::Log("xem video");
     if (GameManager::instance) GameManager::instance->OnWatchVideo();
-    run_timeContinue = 0;
+    Restart();
 }
 
 void Continue_code::buttoNotks() {
     engine::Debug::Log("choi lai game");
     if (GameManager::instance) GameManager::instance->OnNoThank();
+    Restart();
+}
+
+void Continue_code::Restart() {
     run_timeContinue = 0;
+    // The next offer in this game waits for its no-thanks button as the first one did.
+    if (objButtonNotks) objButtonNotks->SetActive(false);
 }
 
 }  // namespace game

@@ -23,6 +23,7 @@ public:
     float progress() const { return run_timeContinue; }
 
 private:
+    void Restart();
     float run_timeContinue = 0;
 };
 

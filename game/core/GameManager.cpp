@@ -4,11 +4,13 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/World.h"
 #include "engine/ui/UI.h"
 #include "game/charm/enemy.h"
+#include "game/core/GamePause.h"
 #include "game/core/TimePlay.h"
 #include "game/core/click.h"
 #include "game/core/lentim.h"
@@ -50,8 +52,18 @@ void GameManager::Update() {
         Close_Pause();
         return;
     }
-    const bool playing = lentim::instance && !lentim::instance->isEndGame && !lentim::instance->isShownContinue;
-    if (playing) Pause();
+    if (lentim::instance && CanPause()) Pause();
+}
+
+void GameManager::OnDestroy() {
+    // A scene left by any way while paused still hands the next one running time.
+    GamePause::End();
+}
+
+bool GameManager::CanPause() {
+    // Over a video that has frozen the game (it gives the time back itself), nothing to pause.
+    if (engine::Time::timeScale == 0) return false;
+    return !lentim::instance || (!lentim::instance->isEndGame && !lentim::instance->isShownContinue);
 }
 
 void GameManager::ShowInterIfReady() {
@@ -65,6 +77,8 @@ void GameManager::ResetForNextGame() {
     if (TimePlay::instance) TimePlay::instance->isPause = false;
     lentim::time_scale_traitim = 1;
     lentim::kiemtra_scale_traitim = false;
+    // A boost period left running would make every contest tap of the next game a boost tap.
+    lentim::kt_lenthan = false;
     click::canMove = true;
     click::Speed = 0;
     click::nv_chet = false;
@@ -73,6 +87,8 @@ void GameManager::ResetForNextGame() {
     enemy::xxx = false;
     enemy::nvLose = false;
     if (lentim::instance) lentim::instance->isHit = false;
+    // Left from the pause dialog: the menu runs on time again.
+    GamePause::End();
 }
 
 void GameManager::DestroyCarriedMusic() {
@@ -101,12 +117,14 @@ void GameManager::Pause() {
     SetShown(Dialog_Pause, true);
     if (TimePlay::instance) TimePlay::instance->isPause = true;
     click::canMove = false;
+    GamePause::Begin();
 }
 
 void GameManager::Close_Pause() {
     SetShown(Dialog_Pause, false);
     if (TimePlay::instance) TimePlay::instance->isPause = false;
     click::canMove = true;
+    GamePause::End();
 }
 
 void GameManager::Share() {
@@ -123,10 +141,18 @@ void GameManager::ShowContinue() {
     if (lentim::instance) lentim::instance->OnWatchVideoFail();
 }
 
-void GameManager::OnWatchVideo() {
-    SetShown(continueBoard, false);
+void GameManager::StopPending() {
     // Answering the offer drops what was pending on the controller (hint hides, a super-heart end).
     StopAllRoutines();
+    // A hint whose hide was among them goes now rather than stay for the rest of the game; its
+    // stored key stays unwritten, so it shows again in a later game.
+    SetShown(txtHeart, false);
+    for (const auto& hint : lstTxtFloor) SetShown(hint, false);
+}
+
+void GameManager::OnWatchVideo() {
+    SetShown(continueBoard, false);
+    StopPending();
     // The video may outlive this scene; its answer then has nobody to tell.
     engine::Ref<GameManager> self(this);
     CallBackCtr::ShowReward(
@@ -140,7 +166,7 @@ void GameManager::OnWatchVideo() {
 
 void GameManager::OnNoThank() {
     SetShown(continueBoard, false);
-    StopAllRoutines();
+    StopPending();
     if (lentim::instance) lentim::instance->OnWatchVideoFail();
 }
 

@@ -40,10 +40,17 @@ public:
     void Start() override;
     // Esc pauses and resumes.
     void Update() override;
+    void OnDestroy() override;
+
+    // Whether a pause may begin now: only while the game is played, not once it is over or
+    // ending, not while the continue offer is out, and not while a video has frozen the game.
+    // Esc and the pause button ask it, so nothing under the boards and the end screen pauses.
+    static bool CanPause();
 
     // Back to the menu, with the Game state of a finished game put back.
     void Replay();
     void Home();
+    // The pause dialog, with the game's time standing still while it is open (GamePause).
     void Pause();
     void Close_Pause();
     void Share();
@@ -57,9 +64,13 @@ public:
     // Saves the typed name, uploads the game's score and shows the leaderboard.
     void EnterName();
 
-private:
-    // The Game state fields a new game must not inherit from this one.
+    // The Game state fields a new game must not inherit from this one; the tutorial's way home
+    // puts back the same.
     static void ResetForNextGame();
+
+private:
+    // Stops the controller's routines and delayed actions, and hides the hints they would have hidden.
+    void StopPending();
     static void ShowInterIfReady();
     static void DestroyCarriedMusic();
 };

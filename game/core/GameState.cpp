@@ -10,6 +10,7 @@
 #include "game/charm/enemy.h"
 #include "game/charm/tia_set.h"
 #include "game/core/GameManager.h"
+#include "game/core/GamePause.h"
 #include "game/core/TimePlay.h"
 #include "game/core/click.h"
 #include "game/core/len_xuong.h"
@@ -260,6 +261,7 @@ void ResetGameState() {
     dont_destroy::kt = false;
     tia_set::kiemtra_chamdau = false;
     btn_sound::musicPause = false;
+    GamePause::Reset();
 }
 
 }  // namespace game

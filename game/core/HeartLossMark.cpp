@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/lentim.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/GameManager.h"
+#include "game/core/GamePause.h"
 #include "game/core/TimePlay.h"
 #include "game/core/click.h"
 
@@ -17,10 +18,12 @@ void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
 void Pause::OnMouseDown() {
     const std::string& name = gameObject().name;
     if (name == "btnPause") {
-        // Only the clock and steering stop; everybody else goes on walking.
+        // Live only while the game is played: under a board or the end screen it takes nothing.
+        if (!GameManager::CanPause()) return;
         SetShown(Dialog_Pause, true);
         if (TimePlay::instance) TimePlay::instance->isPause = true;
         click::canMove = false;
+        GamePause::Begin();
     } else if (name == "btnReplay") {
         SetShown(Dialog_Pause, false);
         if (GameManager::instance) GameManager::instance->Replay();
@@ -30,6 +33,7 @@ void Pause::OnMouseDown() {
         SetShown(Dialog_Pause, false);
         if (TimePlay::instance) TimePlay::instance->isPause = false;
         click::canMove = true;
+        GamePause::End();
     }
 }
 

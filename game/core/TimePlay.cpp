@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/SceneManager.h"
 #include "engine/store/Prefs.h"
 #include "game/core/GameManager.h"

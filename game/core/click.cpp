@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/core/len_xuong.h"
+#include "game/ui/ControlPress.h"
 
 namespace game {
 
@@ -29,6 +30,8 @@ void click::Steer() {
         const engine::Vector3 world = cam->ScreenToWorldPoint(engine::Input::mousePosition());
         const float wx = world.x, wy = world.y;
         if (wy >= kTopBandY) return;
+        // A hold that began on a button, a board or other screen furniture is that control's.
+        if (PressOnControl()) return;
         const engine::Vector3 player = Player->transform().position();
         // Farther pointer, faster walk: the speed is proportional to the distance.
         Speed = 1.2f * engine::Vector3::Distance({wx, wy, 0}, player);

@@ -2,6 +2,7 @@
 #include "engine/base/Ref.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
+#include "game/core/load_nhanvat.h"
 
 namespace engine {
 class Animator;
@@ -21,7 +22,7 @@ public:
     static constexpr float kFloorChangeDelay = 1;
     // Arriving from a corridor end puts the character at the matching end of the new floor.
     static constexpr float kCorridorEndZone = 50;
-    static constexpr float kArrivalX = 75;
+    static constexpr float kArrivalX = load_nhanvat::kCorridorEnd;
     static constexpr float kHintDelay = 5;
     static constexpr float kHintSeconds = 8;
     static constexpr const char* kPlayName = "play";

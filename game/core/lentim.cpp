@@ -8,7 +8,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/frame/Application.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/store/Prefs.h"
@@ -74,6 +74,13 @@ void lentim::Start() {
 }
 
 void lentim::Update() {
+    Advance();
+    // Whatever this frame did, the icons show the hearts as they are now: a strike or a lost
+    // contest can take them below zero outside the drains, and then every icon goes.
+    DrawIcons();
+}
+
+void lentim::Advance() {
     if (count < 0 && isEndGame) {
         // Over for good: the end screen once, and nothing else from now on.
         if (!isShowingEndgame) {
@@ -112,7 +119,6 @@ void lentim::Update() {
     if (kiemtra_scale_traitim) DrainBy(kFlirtDrain * engine::Time::deltaTime);
     const bool clockPaused = TimePlay::instance && TimePlay::instance->isPause;
     if (GameMenu::modeEndLess && !clockPaused) DrainBy(kEndlessDrain * engine::Time::deltaTime);
-    DrawIcons();
 }
 
 void lentim::DrainBy(float amount) {
@@ -228,6 +234,8 @@ void lentim::chamtre() {
     click::canMove = true;
     isHit = false;
     click::nv_chet = false;
+    // Gets up, as after a lost contest; without it the character lay on until the next press.
+    if (anim) anim->Play("dungday");
     engine::Debug::Log("dungday");
 }
 
@@ -279,6 +287,8 @@ void lentim::ShowTextHeart() {
 }
 
 void lentim::OnWatchVideoSuccess() {
+    // Knocked down by a strike or a lost contest that took the last heart: no stand-up was due.
+    const bool wasDown = click::nv_chet || isHit || enemy::nvLose;
     isShownContinue = false;
     isEndGame = false;
     isShowingEndgame = false;
@@ -297,6 +307,7 @@ void lentim::OnWatchVideoSuccess() {
     enemy::xxx = false;
     enemy::nvLose = false;
     SetCollider(true);
+    if (wasDown && anim) anim->Play("dungday");
 }
 
 void lentim::OnWatchVideoFail() {

@@ -102,6 +102,8 @@ public:
     engine::Routine destroy_traitim(engine::Ref<engine::GameObject> o);
 
 private:
+    // One frame of the hearts, up to the drawing of the icons.
+    void Advance();
     void ShowContinue();
     void DrainBy(float amount);
     void DrawIcons();

@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "game/core/GamePause.h"
 #include "game/core/click.h"
 #include "game/core/lentim.h"
 
@@ -51,8 +52,9 @@ void load_nhanvat::HoldBack() {
 }
 
 void load_nhanvat::Release() {
-    // A flirt holds steering itself; the guard must not hand it back in the middle of one.
-    if (!lentim::kiemtra_scale_traitim) click::canMove = true;
+    // A flirt holds steering itself, and so does the pause; the guard must not hand it back in
+    // the middle of either.
+    if (!lentim::kiemtra_scale_traitim && !GamePause::active()) click::canMove = true;
 }
 
 }  // namespace game

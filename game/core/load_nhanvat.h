@@ -13,8 +13,9 @@ class load_nhanvat : public engine::Behaviour {
 public:
     static inline bool kt_nv = false;
 
-    // Where the corridor of every floor ends, and how far past it the pointer must be to hold
-    // the character back.
+    // Where the corridor of every floor ends (x = ±kCorridorEnd; the building, the people and the
+    // stairs' arrivals all use this one), and how far past it the pointer must be to hold the
+    // character back.
     static constexpr float kCorridorEnd = 75;
     static constexpr float kOutwardPointer = 76;
 

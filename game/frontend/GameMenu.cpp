@@ -16,7 +16,14 @@ namespace game {
 
 void GameMenu::Start() {
     count = SoundState::Seed(MuteImage());
+    // The board as the leaderboard holds it now (the one read, else the seed list), at once.
+    ShowListScore();
     Invoke(&GameMenu::ShowListScore, kListDelay);
+}
+
+void GameMenu::Update() {
+    FireBaseHighScore* board = FireBaseHighScore::instance.get();
+    if (board && board->boardVersion() != shownVersion_) ShowListScore();
 }
 
 void GameMenu::Play() {
@@ -58,6 +65,7 @@ void GameMenu::ShowListScore() {
     FireBaseHighScore* board = FireBaseHighScore::instance.get();
     if (!board) return;  // no leaderboard service: the rows keep their scene texts
     board->CheckHighScore(load_diem::tongdiem);
+    shownVersion_ = board->boardVersion();
     const auto list = board->GetListHighScore();
     if (!lstRank) return;
     engine::Transform& rows = lstRank->transform();

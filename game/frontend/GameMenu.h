@@ -27,12 +27,14 @@ public:
 
     static constexpr int kGameScene = 1;
     static constexpr int kTutorialScene = 2;
-    // The rows wait for the leaderboard's first download.
+    // The rows are filled again after this long in any case.
     static constexpr float kListDelay = 5;
     static constexpr const char* kMoreGamesKey = "more_games.url";
     static constexpr const char* kMoreGamesDefault = "https://play.google.com/store/apps/developer?id=Quillory";
 
     void Start() override;
+    // Fills the rows again whenever the leaderboard's board changes (a read arrived).
+    void Update() override;
 
     void Play();
     void Mute();
@@ -47,6 +49,7 @@ public:
 
 private:
     engine::Image* MuteImage() const;
+    int shownVersion_ = -1;  // the leaderboard's board version the rows show
     void KeepMusic();
     static void Show(const engine::Ref<engine::GameObject>& go, bool shown);
 };

@@ -25,6 +25,8 @@ void PressPop::Run(engine::GameObject& target) {
             owner->transform().localScale = kFrom + (rest - kFrom) * e;
         },
         &target, engine::Ease::Linear);
+    // Feedback of the UI: it plays out while the game's time stands still (the pause button's own).
+    engine::Tween::SetUnscaled(tween_);
 }
 
 void hieuung_button::OnMouseDown() { StartRoutine(WaitAndShoot()); }

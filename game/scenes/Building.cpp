@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/len_xuong.h"
 #include "game/art/Art.h"
+#include "game/scenes/Classroom.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneKit.h"
 #include "game/scenes/Scenery.h"
@@ -20,7 +21,6 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr Vector2 kBodySize{1.8f, 4.0f};
 constexpr float kFloorTop = kCorridorY - kBodySize.y / 2;  // the feet stand here
 
 // A stair is a doorway with steps, a little taller than a character.

@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/charm/CharmMarker.h"
 #include "game/charm/ContestTapSound.h"
 #include "game/charm/HeartFillLevel.h"
 #include "game/charm/WinSparkle.h"
@@ -19,7 +20,6 @@
 #include "game/classroom/dichuyen.h"
 #include "game/classroom/lendiem.h"
 #include "game/classroom/thaygiao.h"
-#include "game/core/lentim.h"
 #include "game/art/Art.h"
 #include "game/art/ArtMotion.h"
 #include "game/art/Puppet.h"
@@ -37,8 +37,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 // Character proportions, in world units (the camera shows 20 units of height).
-constexpr Vector2 kBodySize{1.8f, 4.0f};
-constexpr float kHeadTop = 2.0f;                      // the body's top above its origin
+constexpr float kHeadTop = kBodySize.y / 2;          // the body's top above its origin
 constexpr Vector3 kCharmSetAt{0, kHeadTop + 0.9f, 0}; // heart and meter above the head
 constexpr Vector3 kPopupAt{0, kHeadTop + 2.0f, 0};    // points above the meter
 // The charm zone sits a little nearer the camera than the body, so a press on a carrier lands on
@@ -61,24 +60,6 @@ using kit::Child;
 using kit::Paint;
 
 using kit::Box;
-
-// The heart bubble over a carrier that can be charmed now: gone while a flirt runs on it, while
-// presses are refused (a contest elsewhere, the character down) and once the carrier is won.
-class CharmMarker : public engine::Behaviour {
-public:
-    engine::Ref<enemy> target;
-    void LateUpdate() override {
-        auto* r = GetComponent<engine::SpriteRenderer>();
-        if (!r) return;
-        bool shown = target && !target->spent() && !enemy::xxx && !enemy::nvLose && !lentim::kiemtra_scale_traitim;
-        if (shown) {
-            engine::Transform* heart = target->transform().Find("set/tim");
-            engine::Transform* meter = target->transform().Find("set/quyenru");
-            shown = !(heart && heart->gameObject().activeSelf()) && !(meter && meter->gameObject().activeSelf());
-        }
-        if (r->enabled() != shown) r->SetEnabled(shown);
-    }
-};
 
 engine::Animator* Animate(GameObject* go, std::initializer_list<const char*> loops) {
     auto* anim = go->AddComponent<engine::Animator>();

@@ -6,8 +6,13 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Prefab.h"
 #include "game/art/Puppet.h"
+#include "game/core/load_nhanvat.h"
 
 namespace game {
+
+// Every character's body (the player's, the walkers', the teachers'), in world units: the camera
+// shows 20 units of height. Its origin is its middle, so the head's top is kBodySize.y / 2 up.
+inline constexpr engine::Vector2 kBodySize{1.8f, 4.0f};
 
 // The people of a corridor: students with charm zones, rivals, the two teachers and the "le"
 // triggers that pop a carrier's points. Placeholder looks (plain rectangles) until the art lands;
@@ -60,8 +65,8 @@ engine::Prefab FollowerPrefab(PuppetKind kind, std::string wonFrom);
 
 struct Corridor {
     float y = 0;           // world y the characters stand on
-    float xMin = -75;      // the corridor's ends; walkers keep 10 units inside them
-    float xMax = 75;
+    float xMin = -load_nhanvat::kCorridorEnd;  // the corridor's ends; walkers keep 10 units inside them
+    float xMax = load_nhanvat::kCorridorEnd;
 };
 
 struct ClassroomOptions {

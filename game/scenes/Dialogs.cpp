@@ -359,6 +359,8 @@ GameObject* BuildBlackCover() {
     // It never takes a press, even before it has faded.
     black->raycastTarget = false;
     const engine::TweenHandle fade = engine::Tween::FadeTo(cover, 0, kCoverFadeSeconds);
+    // On real time, so a pause in the first moments does not keep the screen dark.
+    engine::Tween::SetUnscaled(fade);
     engine::Ref<GameObject> ref(cover);
     engine::Tween::OnComplete(fade, [ref] {
         if (ref) ref->SetActive(false);

@@ -40,9 +40,6 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-// The character's body, the same proportions as the classroom's people (the view is 20 units high).
-constexpr Vector2 kBodySize{1.8f, 4.0f};
-
 // HUD places in the camera's own space (it shows x -17.8..17.8 and y -10..10 at 16:9; kept within
 // x ±13.3 so a 4:3 screen shows them too, and clear of the sound button in the top right corner and
 // of the score in the middle). The video button lies wholly in the band above y = 9, where presses
@@ -59,10 +56,6 @@ constexpr float kClockHandHubFromCentre = 30.f / 84.f;
 constexpr float kWalkOffSpeed = 6;
 // Floors number their spawners 1-10, 11-20, ... so each walker's name is its own.
 constexpr int kSpawnerNumbersPerFloor = 10;
-// Pick-ups float a little above the corridor, as floor 1's do; the camera stops where floor 1's
-// does, before the stairs.
-constexpr float kPickupHeight = 0.8f;
-constexpr float kCameraHoldFromX = 64;
 // On the floors above the first the male teacher waits near the stairs up, on screen from where
 // the character arrives (x 75), and walks over to help it up: his rescue is the floor's welcome.
 // He stops just short of the arrival point, close enough to touch the character standing there.
@@ -282,11 +275,7 @@ void BuildClassrooms(GameScene& scene) {
         PopulateClassroom(floor ? &floor->transform() : nullptr, corridor, options);
         if (n == 1 || !floor) continue;
         // Floor 1's pick-ups and camera stops come with the hearts; the floors above get theirs here.
-        Transform* t = &floor->transform();
-        for (float x : {-44.f + 10.f * static_cast<float>(n), 36.f - 8.f * static_cast<float>(n)})
-            BuildHeartPickup(t, {x, kCorridorY + kPickupHeight, 0}, false);
-        BuildCameraHoldZone(t, -kCameraHoldFromX, kCorridorMinX - 20, kCorridorY);
-        BuildCameraHoldZone(t, kCameraHoldFromX, kCorridorMaxX + 20, kCorridorY);
+        BuildFloorPickups(&floor->transform(), n);
     }
 }
 

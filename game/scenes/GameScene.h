@@ -2,6 +2,7 @@
 #include <array>
 
 #include "engine/object/GameObject.h"
+#include "game/core/load_nhanvat.h"
 
 namespace game {
 
@@ -28,10 +29,11 @@ struct GameScene {
     lentim* hearts = nullptr;               // on the body
 };
 
-// Every floor's shared geometry: the corridor runs from x = -75 to 75 at y = 0.
+// Every floor's shared geometry: the corridor runs between the ends the character is kept within,
+// at y = 0.
 inline constexpr float kCorridorY = 0;
-inline constexpr float kCorridorMinX = -75;
-inline constexpr float kCorridorMaxX = 75;
+inline constexpr float kCorridorMinX = -load_nhanvat::kCorridorEnd;
+inline constexpr float kCorridorMaxX = load_nhanvat::kCorridorEnd;
 inline constexpr float kPlayerStartX = -6;
 
 // The builder of scene 1: the steps below in order, then the people of the classrooms.

@@ -6,7 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/charm/tia_set.h"
@@ -15,6 +15,7 @@
 #include "game/core/lentim.h"
 #include "game/art/Art.h"
 #include "game/art/ArtMotion.h"
+#include "game/scenes/Classroom.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneKit.h"
 #include "game/art/Sounds.h"
@@ -40,21 +41,16 @@ constexpr float kIconStep = 1.05f;
 constexpr int kIconsPerRow = 6;
 constexpr float kIconSize = 0.9f;
 
-// The pick-ups float at head height, where the character's body always meets them. They sit a
-// little behind the scene's plane so a press over one still reaches the charm zones in front.
-constexpr float kPickupY = 0.8f;
+// The pick-ups sit a little behind the scene's plane so a press over one still reaches the charm
+// zones in front.
 constexpr float kPickupZ = 0.5f;
 constexpr Vector2 kPickupSize{0.9f, 0.9f};
 
-// The camera holds still once the character is this far along the corridor: even a 4:3 view
-// then still shows it at the corridor's end.
-constexpr float kHoldFrom = 64;
 constexpr float kHoldZoneHeight = 12;
 constexpr float kHoldZoneZ = 5;  // behind everything that takes presses
 
-// The body of the scene's character (GameScene), and the follower's (80 % of it): the row's anchor
-// sits low enough that the followers' feet stand on the floor with the character's.
-constexpr Vector2 kBodySize{1.8f, 4.0f};
+// The followers' row (each 80 % of a body): its anchor sits low enough that the followers' feet
+// stand on the floor with the character's.
 constexpr Vector3 kRowAt{-3.0f, -0.4f, 0.02f};
 constexpr Vector3 kBeamAt{0.4f, 0.6f, 0};
 
@@ -296,10 +292,21 @@ void BuildCharmParts(GameObject* nv) {
     }
 }
 
-PickupLayout FloorOnePickups() {
-    // Hearts spread along the corridor, one on each side of the start and near both ends; the one
-    // super heart waits at the far right end, past the female teacher's beat.
-    return {{-58, -30, 18, 46}, {70}};
+PickupLayout FloorPickups(int number) {
+    // Floor 1: hearts spread along the corridor, one on each side of the start and near both ends;
+    // the one super heart waits at the far right end, past the female teacher's beat.
+    if (number <= 1) return {{-58, -30, 18, 46}, {70}};
+    // Upstairs: two hearts, further apart the higher the floor.
+    const float n = static_cast<float>(number);
+    return {{-44.f + 10.f * n, 36.f - 8.f * n}, {}};
+}
+
+void BuildFloorPickups(Transform* floor, int number) {
+    const PickupLayout layout = FloorPickups(number);
+    for (float x : layout.hearts) BuildHeartPickup(floor, {x, kCorridorY + kPickupHeight, 0}, false);
+    for (float x : layout.superHearts) BuildHeartPickup(floor, {x, kCorridorY + kPickupHeight, 0}, true);
+    BuildCameraHoldZone(floor, -kCameraHoldFromX, kCorridorMinX - 20, kCorridorY);
+    BuildCameraHoldZone(floor, kCameraHoldFromX, kCorridorMaxX + 20, kCorridorY);
 }
 
 lentim* BuildHearts(GameScene& scene) {
@@ -307,12 +314,7 @@ lentim* BuildHearts(GameScene& scene) {
     if (!nv) return nullptr;
     BuildCharmParts(nv);
 
-    Transform* floor = scene.floor1 ? &scene.floor1->transform() : nullptr;
-    const PickupLayout layout = FloorOnePickups();
-    for (float x : layout.hearts) BuildHeartPickup(floor, {x, kCorridorY + kPickupY, 0}, false);
-    for (float x : layout.superHearts) BuildHeartPickup(floor, {x, kCorridorY + kPickupY, 0}, true);
-    BuildCameraHoldZone(floor, -kHoldFrom, kCorridorMinX - 20, kCorridorY);
-    BuildCameraHoldZone(floor, kHoldFrom, kCorridorMaxX + 20, kCorridorY);
+    BuildFloorPickups(scene.floor1 ? &scene.floor1->transform() : nullptr, 1);
 
     // The menu carries its music into the game; a game started on its own brings its own.
     if (!GameObject::Find("nhacnen")) BuildMusic("nhacnen", CorridorMusic(), true);

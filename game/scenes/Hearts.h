@@ -33,12 +33,20 @@ engine::GameObject* BuildCameraHoldZone(engine::Transform* parent, float xFrom, 
 // body already has are left alone.
 void BuildCharmParts(engine::GameObject* nv);
 
-// Where floor 1's pick-ups lie (world x, on the corridor).
+// Pick-ups float at head height above the corridor, where the character's body always meets them.
+inline constexpr float kPickupHeight = 0.8f;
+// The camera holds still once the character is this far from the middle of a corridor: even a 4:3
+// view then still shows it at the corridor's end.
+inline constexpr float kCameraHoldFromX = 64;
+
+// Where floor `number`'s pick-ups lie (world x, on the corridor).
 struct PickupLayout {
     std::vector<float> hearts;
     std::vector<float> superHearts;
 };
-PickupLayout FloorOnePickups();
+PickupLayout FloorPickups(int number);
+// Floor `number`'s pick-ups at kPickupHeight and its two camera stops, on `floor`.
+void BuildFloorPickups(engine::Transform* floor, int number);
 
 // Everything above for scene 1, and the hearts component on the character's body with its scene
 // fields set. Needs the corridor, the player, the camera and the hearts display already built.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/art/Shapes.h"
 #include "game/art/Art.h"

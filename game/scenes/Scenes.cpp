@@ -4,14 +4,9 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/Schoolyard.h"
-#include "game/scenes/Services.h"
 #include "game/scenes/TutorialScene.h"
 
 namespace game {
-
-void StartServices() { CreateServices(); }
-
-void StopServices() {}
 
 void RegisterScenes() {
     engine::SceneManager::Register(0, "menu", BuildMenuScene);

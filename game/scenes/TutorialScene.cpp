@@ -40,10 +40,9 @@ using scenery::Shape;
 // the boys and the rivals a little further on, where the camera shows them together.
 constexpr float kSpotX = 6;
 constexpr float kHeartXs[] = {12, 16};
-constexpr float kPickupY = 0.8f;
 constexpr float kBoyXs[] = {24, 36};
 constexpr float kGirlXs[] = {28, 40};
-constexpr float kFloorTop = kCorridorY - 2;
+constexpr float kFloorTop = kCorridorY - kBodySize.y / 2;  // the feet stand here
 // The let-go button rides on the camera below the character, in front of everything that takes
 // presses (the camera sits at z -10).
 constexpr Vector3 kLetGoAt{0, -5.2f, 9.5f};
@@ -113,8 +112,9 @@ GameObject* Group(Transform* floor, const std::string& name, const float (&xs)[2
     return group;
 }
 
-// The tutorial lays its own hearts: the game's floor-one pick-ups go, two wait just past the spot.
-void Pickups(Transform* floor) {
+// The tutorial lays its own hearts: the game's floor-one pick-ups go, two wait just past the spot,
+// hidden until the hint that asks for them.
+GameObject* Pickups(Transform* floor) {
     for (Transform* child : std::vector<Transform*>(floor->children())) {
         GameObject& go = child->gameObject();
         if (go.CompareTag("tim") || go.CompareTag("suppertim")) {
@@ -122,7 +122,21 @@ void Pickups(Transform* floor) {
             engine::Destroy(&go);
         }
     }
-    for (float x : kHeartXs) BuildHeartPickup(floor, {x, kCorridorY + kPickupY, 0}, false);
+    GameObject* hearts = GameObject::Create("tim_tutorial", floor);
+    for (float x : kHeartXs) BuildHeartPickup(&hearts->transform(), {x, kCorridorY + kPickupHeight, 0}, false);
+    hearts->SetActive(false);
+    return hearts;
+}
+
+// The way back to the menu: a round button in the top left corner, the sound button's twin, clear
+// of the hearts beside it.
+GameObject* HomeButton(Transform* ui, const engine::Ref<TutorialManager>& manager) {
+    const bool drawn = ArtSprite(sprites::kButtonHome) != nullptr;
+    return widgets::Button(ui, "btnHome", {0, 1}, {52, -52}, {76, 76}, {1, 0.42f, 0.58f, 1}, drawn ? "" : "MENU", 18,
+                           [manager] {
+                               if (manager) manager->Home();
+                           },
+                           sprites::kButtonHome);
 }
 
 GameObject* LetGoButton(GameObject* cam, const engine::Ref<TutorialManager>& manager, GameObject* cover) {
@@ -160,10 +174,11 @@ void BuildTutorialScene() {
     BuildHud(scene);
     BuildHearts(scene);
     Transform* floor = &scene.floor1->transform();
-    Pickups(floor);
+    GameObject* hearts = Pickups(floor);
 
     GameObject* managerObject = GameObject::Create("TutorialManager");
     auto* manager = managerObject->AddComponent<TutorialManager>();
+    manager->hearts = hearts;
     manager->nhacnen = music;
     manager->hand = Hand(floor);
     Spot(floor);
@@ -173,7 +188,8 @@ void BuildTutorialScene() {
     Transform* ui = &scene.canvas->transform();
     manager->txtTabHead = Hint(ui, "txtTabHead", "Collect the hearts: ten \u2665 start the boost!");
     manager->txtTabClick = Hint(ui, "txtTabClick", "Rivals! Press and hold a boy, then tap fast to win him");
-    widgets::SoundButton(ui);
+    // The HUD brings the sound button; the menu button sits across from it.
+    HomeButton(ui, manager);
     GameObject* cover = widgets::BlackCover(ui, "Bg_black");
     manager->Bg_black = cover;
     manager->btnLetGo = LetGoButton(scene.camera, manager, cover);

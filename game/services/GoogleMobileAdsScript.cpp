@@ -1,12 +1,14 @@
 #include "game/services/GoogleMobileAdsScript.h"
 
+#include <algorithm>
+
 #include "engine/base/ParseNumber.h"
 
 #include <charconv>
 
 #include "engine/base/Log.h"
 #include "engine/base/Settings.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "engine/services/Ads.h"
@@ -127,9 +129,11 @@ void GoogleMobileAdsScript::RequestRewardBasedVideo() {
 
 void GoogleMobileAdsScript::Update() {
     if (Live() != this) return;
-    // Real seconds of running game: the scale is divided back out, and a frozen game adds nothing.
-    const float scale = engine::Time::timeScale == 0 ? 0.0001f : engine::Time::timeScale;
-    timeRunning += engine::Time::deltaTime / scale;
+    // Real seconds of running game: a frame that ran at any scale but 0 counts its real length (as
+    // capped for the game's own step), a frozen one nothing. Whether it ran is read from its scaled
+    // time, not from the scale now: a video may freeze the game in the middle of a frame that still
+    // ran at full speed.
+    if (engine::Time::deltaTime > 0) timeRunning += std::min(engine::Time::unscaledDeltaTime, engine::Time::kMaxDeltaTime);
 }
 
 // ---- class-wide operations ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "engine/base/Utf8.h"
 #include "engine/services/Database.h"
@@ -67,14 +68,51 @@ std::optional<HighScore> HighScore::FromJson(const nlohmann::json& value) {
     return entry;
 }
 
+std::optional<HighScore> HighScore::FromBoardJson(const nlohmann::json& value) {
+    if (!value.is_object()) return std::nullopt;
+    auto name = value.find("username");
+    auto score = value.find("score");
+    if (name == value.end() || !name->is_string() || score == value.end()) return std::nullopt;
+    std::optional<int> points = ScoreOf(*score);
+    if (!points) return std::nullopt;
+    return HighScore{CapName(name->get<std::string>()), *points};
+}
+
 void OrderBoard(std::vector<HighScore>& board) {
     std::stable_sort(board.begin(), board.end(), [](const HighScore& a, const HighScore& b) { return a.score > b.score; });
 }
 
-std::vector<HighScore> BoardFromSnapshot(const engine::DataSnapshot& snapshot) {
+namespace {
+
+// The N of "rank_N" (decimal, no leading zero), or nothing for any other name.
+std::optional<long> RankOf(const std::string& key) {
+    constexpr std::string_view prefix = "rank_";
+    if (key.size() <= prefix.size() || key.size() > prefix.size() + 9 || key.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const std::string digits = key.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') return std::nullopt;
+    return std::stol(digits);
+}
+
+}  // namespace
+
+std::optional<std::vector<HighScore>> BoardFromSnapshot(const engine::DataSnapshot& snapshot) {
+    if (!snapshot.exists()) return std::vector<HighScore>{};
+    if (!snapshot.value().is_object() && !snapshot.value().is_array()) return std::nullopt;
+    std::vector<engine::DataSnapshot> children = snapshot.children();
+    // The database sorts "rank_10" before "rank_9" as text; the board's own order is by rank, so
+    // equal scores keep their places from one read to the next.
+    std::stable_sort(children.begin(), children.end(), [](const engine::DataSnapshot& a, const engine::DataSnapshot& b) {
+        std::optional<long> ra = RankOf(a.key()), rb = RankOf(b.key());
+        if (ra && rb) return *ra < *rb;
+        return ra.has_value() && !rb.has_value();
+    });
     std::vector<HighScore> board;
-    for (const engine::DataSnapshot& child : snapshot.children())
-        if (auto entry = HighScore::FromJson(child.value())) board.push_back(std::move(*entry));
+    for (const engine::DataSnapshot& child : children) {
+        std::optional<HighScore> entry = HighScore::FromBoardJson(child.value());
+        if (!entry) return std::nullopt;
+        board.push_back(std::move(*entry));
+    }
     return board;
 }
 

@@ -28,6 +28,9 @@ struct HighScore {
     // keeps its value from a new record. Anything that is not a JSON object gives nothing.
     static std::optional<HighScore> Parse(const std::string& text);
     static std::optional<HighScore> FromJson(const nlohmann::json& value);
+    // A board's child: an object with a text `username` and a 32-bit whole `score` (other fields
+    // ignored). Anything else is not an entry at all.
+    static std::optional<HighScore> FromBoardJson(const nlohmann::json& value);
 
     bool operator==(const HighScore&) const = default;
 };
@@ -35,8 +38,9 @@ struct HighScore {
 // Highest score first; equal scores keep their order in the list.
 void OrderBoard(std::vector<HighScore>& board);
 
-// The entries under a board's snapshot, in the database's order; a child that is not an entry is
-// left out.
-std::vector<HighScore> BoardFromSnapshot(const engine::DataSnapshot& snapshot);
+// The entries under a board's snapshot, in rank order (rank_1, rank_2, ..., rank_10; children of
+// other names after them, in the database's order). Nothing stored is an empty board; a value
+// that is not an object of entries, or any child that is not an entry, is no board at all.
+std::optional<std::vector<HighScore>> BoardFromSnapshot(const engine::DataSnapshot& snapshot);
 
 }  // namespace game

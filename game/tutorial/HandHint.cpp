@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/Transform.h"
 
 namespace game {

@@ -10,11 +10,7 @@ void Tutorial1::OnTriggerEnter2D(engine::Collider2D& other) {
     if (!other.gameObject().CompareTag("nv")) return;
     // The spot fires once.
     if (auto* own = GetComponent<engine::Collider2D>()) own->SetEnabled(false);
-    TutorialManager* manager = TutorialManager::instance.get();
-    if (!manager) return;
-    if (manager->boys) manager->boys->SetActive(true);
-    if (manager->hand) manager->hand->SetActive(false);
-    if (manager->txtTabHead) manager->txtTabHead->SetActive(true);
+    if (TutorialManager* manager = TutorialManager::instance.get()) manager->ReachSpot();
 }
 
 }  // namespace game

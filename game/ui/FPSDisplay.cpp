@@ -5,7 +5,7 @@
 
 #include "engine/base/Settings.h"
 #include "engine/frame/Application.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UI.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Random.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Screen.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "support/Fixture.h"
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <sqlite3.h>
 #include <netinet/in.h>
 #include <stdlib.h>
@@ -26,6 +25,7 @@
 #include "engine/services/JsonTree.h"
 #include "engine/services/ServerSentEvents.h"
 #include "engine/store/Directories.h"
+#include "support/FakeDatabaseServer.h"
 
 namespace fs = std::filesystem;
 using engine::Database;
@@ -526,146 +526,8 @@ TEST_F(DatabaseTest, AfterShutdownOperationsFaultUntilConfigured) {
 constexpr const char* kToken = "s3cr/t+tok?en=&";
 constexpr const char* kEscapedToken = "s3cr%2Ft%2Btok%3Fen%3D%26";
 
-// Plays a hosted realtime database. Each path answers in its own way.
-class FakeServer {
-public:
-    FakeServer() {
-        server_.Get(R"(/(.*)\.json)", [this](const httplib::Request& req, httplib::Response& res) { Get(req, res); });
-        server_.Put(R"(/(.*)\.json)", [this](const httplib::Request& req, httplib::Response& res) {
-            Record(req);
-            std::lock_guard lock(mutex_);
-            if (req.path == "/fail.json") {
-                res.status = 500;
-                return;
-            }
-            stored_[req.path] = req.body;
-            contentTypes_.push_back(req.get_header_value("Content-Type"));
-            res.set_content(req.body, "application/json");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~FakeServer() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-    // The events a streaming GET of `path` sends, one list per connection; the last connection stays open.
-    void Script(const std::string& path, std::vector<std::vector<std::string>> connections) {
-        std::lock_guard lock(mutex_);
-        scripts_[path] = std::move(connections);
-    }
-
-    struct Seen {
-        std::string method, path, auth, accept;
-    };
-    std::vector<Seen> seen() {
-        std::lock_guard lock(mutex_);
-        return seen_;
-    }
-    std::string stored(const std::string& path) {
-        std::lock_guard lock(mutex_);
-        return stored_[path];
-    }
-    std::vector<std::string> contentTypes() {
-        std::lock_guard lock(mutex_);
-        return contentTypes_;
-    }
-
-private:
-    void Record(const httplib::Request& req) {
-        std::lock_guard lock(mutex_);
-        seen_.push_back({req.method, req.path, req.get_param_value("auth"), req.get_header_value("Accept")});
-    }
-
-    void Get(const httplib::Request& req, httplib::Response& res) {
-        Record(req);
-        const std::string& path = req.path;
-        if (req.get_header_value("Accept") == "text/event-stream") return Stream(path, res);
-        if (path == "/answer.json") return res.set_content(R"({"name":"Ana","score":12})", "application/json");
-        if (path == "/missing.json") return res.set_content("null", "application/json");
-        if (path == "/malformed.json") return res.set_content(R"({"name": "Ana", )", "application/json");
-        if (path == "/deep.json") return res.set_content(DeepJson(), "application/json");
-        if (path == "/fail.json") {
-            res.status = 500;
-            return res.set_content(R"({"error":"internal failure"})", "application/json");
-        }
-        if (path == "/echo.json") {
-            res.status = 401;
-            return res.set_content(std::string(R"({"error":"bad auth )") + kToken + R"("})", "application/json");
-        }
-        if (path == "/big.json") return res.set_content("\"" + std::string(3 << 19, 'x') + "\"", "application/json");
-        if (path == "/bigchunked.json") {
-            return res.set_chunked_content_provider("application/json", [](std::size_t offset, httplib::DataSink& sink) {
-                if (offset > (3u << 19)) {
-                    sink.done();
-                    return true;
-                }
-                std::string piece = offset == 0 ? "\"" : "";
-                piece += std::string(64 * 1024, 'y');
-                return sink.write(piece.data(), piece.size());
-            });
-        }
-        if (path == "/stall.json") {
-            std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, std::chrono::seconds(4), [this] { return stopping_; });
-            return res.set_content("1", "application/json");
-        }
-        std::lock_guard lock(mutex_);
-        auto it = stored_.find(path);
-        res.set_content(it == stored_.end() ? "null" : it->second, "application/json");
-    }
-
-    void Stream(const std::string& path, httplib::Response& res) {
-        std::vector<std::string> events;
-        bool last = true;
-        {
-            std::lock_guard lock(mutex_);
-            auto& connections = scripts_[path];
-            if (connections.empty()) {
-                res.status = 401;
-                return res.set_content(R"({"error":"Permission denied"})", "application/json");
-            }
-            events = connections.front();
-            last = connections.size() == 1;
-            if (!last) connections.erase(connections.begin());
-        }
-        res.set_chunked_content_provider("text/event-stream", [this, events, last](std::size_t, httplib::DataSink& sink) {
-            // Sent in uneven pieces, as a network would deliver them.
-            std::string all;
-            for (const std::string& e : events) all += e;
-            for (std::size_t at = 0; at < all.size(); at += 5)
-                if (!sink.write(all.data() + at, std::min<std::size_t>(5, all.size() - at))) return false;
-            if (last) {
-                std::unique_lock lock(mutex_);
-                wake_.wait_for(lock, std::chrono::seconds(10), [this] { return stopping_; });
-            }
-            sink.done();
-            return true;
-        });
-    }
-
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    std::map<std::string, std::vector<std::vector<std::string>>> scripts_;
-    std::map<std::string, std::string> stored_;
-    std::vector<Seen> seen_;
-    std::vector<std::string> contentTypes_;
-};
-
-std::string Event(const std::string& type, const std::string& data) { return "event: " + type + "\ndata: " + data + "\n\n"; }
+using FakeServer = testsupport::FakeDatabaseServer;
+using testsupport::Event;
 
 class RestDatabaseTest : public DatabaseTest {
 protected:
@@ -890,6 +752,134 @@ TEST_F(RestDatabaseTest, StreamReconnectsWhenTheConnectionDrops) {
     Database::Shutdown();  // joins the stream thread, which was holding a live connection
     engine::MainThread::Drain();
     EXPECT_EQ(watcher->changes.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- whole-board writes, outages, shutdown and stream back-off ----
+
+TEST_F(RestDatabaseTest, AnUpdateIsOnePatchWithEachValueAsTheCallerWroteIt) {
+    UseRest(server_.url());
+    server_.SetTree("HighScore", json::parse(R"({"rank_3":{"username":"c","score":1}})"));
+    auto outcome = std::make_shared<Outcome>();
+    Database::GetReference("HighScore")
+        .UpdateChildrenAsync({{"rank_1", R"({"username":"a","score":9,"gone":null})"}, {"rank_2", R"({"username":"b","score":5})"}},
+                             [outcome](const DatabaseResult& r) { outcome->result = r; });
+    ASSERT_TRUE(Await(outcome).IsCompleted());
+    const auto patches = server_.seen("PATCH");
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(patches[0].path, "/HighScore.json");
+    EXPECT_EQ(patches[0].body, R"({"rank_1":{"username":"a","score":9},"rank_2":{"username":"b","score":5}})");
+    EXPECT_TRUE(server_.seen("PUT").empty());
+    EXPECT_EQ(server_.tree("HighScore"), json::parse(R"({"rank_1":{"username":"a","score":9},"rank_2":{"username":"b","score":5},
+                                                          "rank_3":{"username":"c","score":1}})"))
+        << "children not named stay";
+}
+
+TEST_F(DatabaseTest, AnEmbeddedUpdateWritesEveryChildAndLeavesTheOthers) {
+    UseEmbedded();
+    DatabaseReference board = Database::GetReference("HighScore");
+    ASSERT_TRUE(Write(board, R"({"rank_1":{"username":"old","score":1},"rank_4":{"username":"d","score":0}})").IsCompleted());
+    auto watcher = std::make_shared<Watcher>();
+    Watch(board, watcher);
+    ASSERT_TRUE(PumpUntil([&] { return watcher->changes.size() == 1; }));
+    auto outcome = std::make_shared<Outcome>();
+    board.UpdateChildrenAsync({{"rank_1", R"({"username":"a","score":9})"}, {"rank_2", R"({"username":"b","score":5})"},
+                               {"rank_4", "null"}},
+                              [outcome](const DatabaseResult& r) { outcome->result = r; });
+    ASSERT_TRUE(Await(outcome).IsCompleted());
+    const json expected = json::parse(R"({"rank_1":{"username":"a","score":9},"rank_2":{"username":"b","score":5}})");
+    EXPECT_EQ(Read(board).snapshot.value(), expected);
+    ASSERT_TRUE(PumpUntil([&] { return watcher->changes.size() == 2; }));
+    EXPECT_EQ(watcher->changes.back(), expected) << "one change for the whole update";
+
+    // Kept on disk as one piece.
+    Database::Shutdown();
+    UseEmbedded();
+    EXPECT_EQ(Read(board).snapshot.value(), expected);
+
+    // A bad child refuses the whole update.
+    auto refused = std::make_shared<Outcome>();
+    board.UpdateChildrenAsync({{"rank_1", R"({"username":"z","score":1})"}, {"bad key", "1"}},
+                              [refused](const DatabaseResult& r) { refused->result = r; });
+    EXPECT_TRUE(Await(refused).IsFaulted());
+    EXPECT_EQ(Read(board).snapshot.value(), expected);
+}
+
+TEST_F(RestDatabaseTest, AnOutageIsOneErrorLineAndItsEndOneLine) {
+    UseRest(server_.url());
+    server_.FailReads(503);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Read(Database::GetReference("HighScore")).IsFaulted());
+    EXPECT_TRUE(Write(Database::GetReference("fail"), "1").IsFaulted());
+    EXPECT_EQ(Lines(engine::LogType::Error).size(), 1u);
+    server_.FailReads(0);
+    EXPECT_TRUE(Read(Database::GetReference("HighScore")).IsCompleted());
+    EXPECT_TRUE(Read(Database::GetReference("HighScore")).IsCompleted());
+    ASSERT_TRUE(PumpUntil([&] { return !Lines(engine::LogType::Log).empty(); }));
+    EXPECT_EQ(Lines(engine::LogType::Log), std::vector<std::string>{"Database: " + server_.url() + " answers again"});
+    server_.FailReads(500);
+    EXPECT_TRUE(Read(Database::GetReference("HighScore")).IsFaulted());
+    EXPECT_EQ(Lines(engine::LogType::Error).size(), 2u) << "a new outage";
+}
+
+TEST_F(RestDatabaseTest, ShutdownSendsTheQueuedWritesAndGivesUpAfterTheTimeout) {
+    struct Case {
+        double delay;
+        bool sent;
+    } cases[] = {{0.3, true}, {4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delay);
+        server_.DelayWrites(c.delay);
+        UseRest(server_.url(), 1);
+        std::size_t warnings = Lines(engine::LogType::Warning).size();
+        auto first = std::make_shared<Outcome>();
+        Database::GetReference("q/a").SetRawJsonValueAsync("1", [first](const DatabaseResult& r) { first->result = r; });
+        Database::GetReference("q/b").SetRawJsonValueAsync("2");
+        auto read = std::make_shared<Outcome>();
+        Database::GetReference("q").GetValueAsync([read](const DatabaseResult& r) { read->result = r; });
+        const auto start = std::chrono::steady_clock::now();
+        Database::Shutdown();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+        EXPECT_EQ(server_.tree("q") == json::parse(R"({"a":1,"b":2})"), c.sent) << server_.tree("q");
+        std::vector<std::string> lines = Lines(engine::LogType::Warning);
+        EXPECT_EQ(lines.size(), warnings + (c.sent ? 0 : 1));
+        if (!c.sent) {
+            EXPECT_NE(lines.back().find("2 writes could not be sent"), std::string::npos) << lines.back();
+        }
+        EXPECT_TRUE(Await(read).IsCancelled()) << "reads do not hold up a shutdown";
+        EXPECT_EQ(Await(first).IsCompleted(), c.sent);
+        server_.SetTree("q", nullptr);
+    }
+}
+
+TEST_F(RestDatabaseTest, AStreamThatKeepsFailingBacksOffAndWarnsOnce) {
+    struct Case {
+        const char* path;
+        std::vector<std::vector<std::string>> script;
+    };
+    std::vector<std::vector<std::string>> malformed(20, {Event("put", R"({"path":"/","data":1})"), Event("put", "not json")});
+    const Case cases[] = {{"/live.json", malformed}, {"/nostream.json", {}}};
+    UseRest(server_.url());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!c.script.empty()) server_.Script(c.path, c.script);
+        const std::size_t warnings = Lines(engine::LogType::Warning).size();
+        auto watcher = std::make_shared<Watcher>();
+        DatabaseReference ref = Database::GetReference(std::string(c.path).substr(1, std::string(c.path).size() - 6));
+        int id = Watch(ref, watcher);
+        // 0.5 s, then 1 s, then 2 s between attempts: three connections in 3 s, not six.
+        PumpUntil([] { return false; });  // about 5 s
+        std::size_t connections = 0;
+        for (const auto& seen : server_.seen())
+            if (seen.path == c.path && seen.accept == "text/event-stream") ++connections;
+        EXPECT_GE(connections, 3u);
+        EXPECT_LE(connections, 4u);
+        EXPECT_EQ(Lines(engine::LogType::Warning).size(), warnings + 1);
+        EXPECT_TRUE(watcher->errors.empty()) << "still subscribed, only waiting longer";
+        ref.Unsubscribe(id);
+    }
 }
 
 }  // namespace

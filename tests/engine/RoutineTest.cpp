@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/frame/Frame.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "engine/routine/Scheduler.h"

@@ -5,7 +5,7 @@
 
 #include "engine/anim/Tween.h"
 #include "engine/anim/TweenSystem.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "engine/render/SpriteRenderer.h"
@@ -49,6 +49,24 @@ TEST_F(TweenTest, ValueFollowsScaledTime) {
         EXPECT_NEAR(value, c.expected, 1e-3) << "time scale " << c.timeScale;
         EXPECT_TRUE(Tween::IsRunning(h));
     }
+}
+
+TEST_F(TweenTest, AnUnscaledTweenRunsOnRealTimeAtAnyScale) {
+    for (const float scale : {1.f, 0.5f, 0.f}) {
+        Tween::Clear();
+        Time::timeScale = scale;
+        float value = -1, scaled = -1;
+        TweenHandle h = Tween::Value(0, 10, 1, [&](float v) { value = v; }, nullptr, Ease::Linear);
+        Tween::SetUnscaled(h);
+        Tween::Value(0, 10, 1, [&](float v) { scaled = v; }, nullptr, Ease::Linear);
+        Step(30);
+        EXPECT_NEAR(value, 5, 1e-3) << "time scale " << scale;
+        EXPECT_NEAR(scaled, scale == 0 ? -1 : 5 * scale, 1e-3) << "the other one keeps to scaled time";
+        Step(31);
+        EXPECT_FALSE(Tween::IsRunning(h));
+        EXPECT_EQ(value, 10);
+    }
+    Time::timeScale = 1;
 }
 
 TEST_F(TweenTest, HalfSpeedTakesTwiceAsLong) {

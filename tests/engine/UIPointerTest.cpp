@@ -5,6 +5,7 @@
 #include "UIFixture.h"
 #include "engine/object/World.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/PressDispatch.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
 
@@ -251,12 +252,18 @@ TEST_F(UIPointerTest, UIDoesNotSwallowPressesAndAHiddenButtonIsNotClicked) {
     EXPECT_EQ(poll->downs, 1) << "polling sees the press";
     EXPECT_EQ(poll->mouseDowns, 1) << "the collider under the button gets its press";
     EXPECT_EQ(poll->mouseUps, 1);
+    // Both sides remember what the tap went down on, so the world can tell it was the button's.
+    EXPECT_EQ(UI::lastPressed(), &button->gameObject());
+    EXPECT_EQ(PressDispatch::lastPressed(), world);
+    Tap({40, 40});  // on neither
+    EXPECT_EQ(UI::lastPressed(), nullptr);
+    EXPECT_EQ(PressDispatch::lastPressed(), nullptr);
 
     Press({640, 360});
     button->gameObject().SetActive(false);
     Release({640, 360});
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(poll->downs, 2);
+    EXPECT_EQ(poll->downs, 3);
     UninstallPhysics();
 }
 

@@ -7,7 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/base/Settings.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
+#include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
 #include "engine/services/Ads.h"
 #include "engine/services/AdsBackend.h"
@@ -91,6 +92,19 @@ public:
     std::string initializedWith;
     std::vector<AdFormat> hidden;
     std::weak_ptr<Ad> shown[3];
+};
+
+// Sets the time scale from its own per-frame update, as the extra-time video does when it opens
+// and closes: the frame's time was already measured at the old scale.
+class ScaleSwitch : public engine::Behaviour {
+public:
+    float to = 1;
+    bool armed = false;
+    void Update() override {
+        if (!armed) return;
+        engine::Time::timeScale = to;
+        armed = false;
+    }
 };
 
 class AdvertisingTest : public testsupport::EngineTest {
@@ -187,6 +201,24 @@ TEST_F(AdvertisingTest, PausedTimeDoesNotCountAndHalfSpeedCountsAtRealLength) {
     Play(80, 0.5f); // half speed: 80 real seconds count as 80
     EXPECT_FALSE(GoogleMobileAdsScript::IsInterValid());
     Play(10.5, 0.5f);
+    EXPECT_TRUE(GoogleMobileAdsScript::IsInterValid());
+}
+
+TEST_F(AdvertisingTest, AFrameThatFreezesTheGameCountsOnlyItsRealLength) {
+    // Created first, so it switches the scale before the pacing counts the same frame.
+    auto* video = engine::GameObject::Create("video")->AddComponent<ScaleSwitch>();
+    StartAds();
+    Play(80);
+    video->to = 0;
+    video->armed = true;
+    Step();     // the video opens: this frame ran at scale 1 and counts its 1/60 s
+    Step(600);  // ten seconds of video, frozen
+    video->to = 1;
+    video->armed = true;
+    Step();     // it closes inside a frozen frame, which counts nothing
+    Play(9.8);
+    EXPECT_FALSE(GoogleMobileAdsScript::IsInterValid()) << "about 89.8 s of running game";
+    Play(0.5);
     EXPECT_TRUE(GoogleMobileAdsScript::IsInterValid());
 }
 

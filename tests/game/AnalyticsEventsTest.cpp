@@ -7,7 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/services/Analytics.h"
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 #include "game/services/FireBaseAnaly.h"
 #include "game/services/FireBaseHighScore.h"
 #include "tests/game/MenuTestScene.h"

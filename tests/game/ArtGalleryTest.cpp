@@ -20,10 +20,14 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/GameState.h"
 #include "game/art/Art.h"
+#include "game/scenes/GameScene.h"
 #include "game/art/Puppet.h"
 #include "support/Fixture.h"
 
 namespace {
+
+// The corridor as the building lays it out.
+constexpr game::CorridorLayout kCorridor{game::kCorridorMinX, game::kCorridorMaxX};
 
 using engine::GameObject;
 using engine::Vector3;
@@ -128,7 +132,7 @@ TEST_F(ArtGalleryTest, TheCastOnEachFloor) {
     std::array<GameObject*, 4> floors{};
     for (int n = 1; n <= 4; ++n) {
         floors[static_cast<std::size_t>(n - 1)] = GameObject::Create(std::to_string(n), &building->transform());
-        ASSERT_NE(game::DecorateCorridor(&floors[static_cast<std::size_t>(n - 1)]->transform(), n), nullptr);
+        ASSERT_NE(game::DecorateCorridor(&floors[static_cast<std::size_t>(n - 1)]->transform(), n, kCorridor), nullptr);
     }
     MakeCamera(-24, 0);
     // The cast, left to right: the player running, students and rivals of several variants, and
@@ -162,7 +166,7 @@ TEST_F(ArtGalleryTest, TheCastOnEachFloor) {
 
 TEST_F(ArtGalleryTest, EveryPose) {
     GameObject* floor = GameObject::Create("1");
-    ASSERT_NE(game::DecorateCorridor(&floor->transform(), 1), nullptr);
+    ASSERT_NE(game::DecorateCorridor(&floor->transform(), 1, kCorridor), nullptr);
     engine::Camera* camera = MakeCamera(0, 0);
     // Two rows of the view's width: every state a puppet poses, worn by whom the game plays it on.
     const auto& states = game::PuppetStates();
@@ -186,7 +190,7 @@ TEST_F(ArtGalleryTest, EveryPose) {
 
 TEST_F(ArtGalleryTest, TheCorridorEndsWithTheirStairs) {
     GameObject* floor = GameObject::Create("2");
-    ASSERT_NE(game::DecorateCorridor(&floor->transform(), 2), nullptr);
+    ASSERT_NE(game::DecorateCorridor(&floor->transform(), 2, kCorridor), nullptr);
     engine::Camera* camera = MakeCamera(66, 0);
     // The stairs as the building places them: 3.6 x 6 boxes at x = ±68, standing on the floor.
     for (float side : {-1.f, 1.f}) {

@@ -18,10 +18,14 @@
 #include "engine/ui/UI.h"
 #include "game/core/GameState.h"
 #include "game/art/Art.h"
+#include "game/scenes/GameScene.h"
 #include "support/ArtSwitch.h"
 #include "support/Fixture.h"
 
 namespace {
+
+// The corridor as the building lays it out.
+constexpr game::CorridorLayout kCorridor{game::kCorridorMinX, game::kCorridorMaxX};
 
 using engine::Color;
 using engine::Vector2;
@@ -151,7 +155,7 @@ TEST_F(ArtTest, WithoutTheArtOneErrorIsLoggedAndThePlaceholdersStay) {
     EXPECT_EQ(r->color, (Color{0.2f, 0.4f, 0.6f, 1}));
     EXPECT_TRUE(game::ArtDirectory().empty());
     engine::GameObject* floor = engine::GameObject::Create("1");
-    EXPECT_EQ(game::DecorateCorridor(&floor->transform(), 1), nullptr);
+    EXPECT_EQ(game::DecorateCorridor(&floor->transform(), 1, kCorridor), nullptr);
     EXPECT_EQ(floor->transform().childCount(), 0);
 }
 
@@ -187,7 +191,7 @@ TEST_F(ArtTest, TheSearchTriesBesideTheExecutableThenTheInstalledShareThenTheBui
 
 TEST_F(ArtTest, EachFloorGetsItsOwnCorridor) {
     if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
-    constexpr game::CorridorLayout layout;
+    const game::CorridorLayout& layout = kCorridor;
     std::set<std::string> walls;
     for (int n = 1; n <= 4; ++n) {
         engine::GameObject* floor = engine::GameObject::Create(std::to_string(n));

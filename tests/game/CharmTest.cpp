@@ -5,6 +5,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/charm/CharmMarker.h"
 #include "game/charm/tia_set.h"
 #include "tests/game/CharmTestScene.h"
 
@@ -23,6 +24,13 @@ protected:
     static bool Won(GameObject* carrier) { return !Part(carrier, "vung_quyenru/set")->activeSelf(); }
     static bool Walks(GameObject* carrier) { return carrier->GetComponent<game::dichuyen>()->kt_dichuyen; }
     static bool Animated(GameObject* go) { return go->GetComponent<engine::Animator>()->enabled(); }
+    // The heart bubble over the carrier's charm zone, as the classroom puts it there.
+    static engine::SpriteRenderer* Bubble(GameObject* carrier) {
+        GameObject* b = GameObject::Create("dau_hieu", &Part(carrier, "vung_quyenru")->transform());
+        auto* r = b->AddComponent<engine::SpriteRenderer>();
+        b->AddComponent<game::CharmMarker>()->target = Target(carrier);
+        return r;
+    }
 };
 
 TEST_F(CharmTest, HoldingATargetWithNoRivalOnScreenWinsItAfterOneSecond) {
@@ -113,11 +121,15 @@ struct Refusal {
 
 class CharmRefusalTest : public CharmTest, public testing::WithParamInterface<Refusal> {};
 
-TEST_P(CharmRefusalTest, StartsNothing) {
+TEST_P(CharmRefusalTest, StartsNothingAndShowsNoBubble) {
     GameObject* s = Student("hocsinh", 6);
+    engine::SpriteRenderer* bubble = Bubble(s);
+    Step();
+    ASSERT_TRUE(bubble->enabled()) << "free to charm";
     GetParam().arrange();
     const bool canMove = game::click::canMove;
     Press(s);
+    EXPECT_FALSE(bubble->enabled()) << "no bubble over a target that refuses the press";
     EXPECT_FALSE(game::lentim::kiemtra_scale_traitim) << GetParam().why;
     EXPECT_FALSE(Target(s)->kiemtra_thoigian_click);
     EXPECT_EQ(game::click::canMove, canMove);

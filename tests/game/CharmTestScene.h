@@ -13,7 +13,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/TweenSystem.h"
 #include "engine/frame/Frame.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"

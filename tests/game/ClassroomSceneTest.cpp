@@ -8,7 +8,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "game/charm/enemy.h"
 #include "game/classroom/SpawnEnemy.h"
 #include "game/classroom/dichuyen.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/MainThread.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"

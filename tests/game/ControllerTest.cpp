@@ -3,14 +3,17 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/TweenSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"
@@ -38,7 +41,7 @@
 #include "game/frontend/GameMenu.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Scenes.h"
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 #include "game/services/CallBackCtr.h"
 #include "game/services/FireBaseHighScore.h"
 #include "game/ui/TaskUtil.h"
@@ -125,6 +128,30 @@ TEST_F(ContinueCountdownTest, TheButtonsStartTheNextOfferFromZero) {
     EXPECT_TRUE(Logged("choi lai game"));
     EXPECT_FALSE(board->activeSelf());
     EXPECT_EQ(code->progress(), 0.f);
+}
+
+TEST_F(ContinueCountdownTest, TheNextOfferShowsItsNoThanksAfterTheSameDelay) {
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "the first offer was watched" : "the first offer was declined");
+        board->SetActive(true);
+        for (int i = 0; i < 400 && !noThanks->activeSelf(); ++i) Step();
+        ASSERT_TRUE(noThanks->activeSelf());
+        if (watched) code->buttonCOntinue();
+        else code->buttoNotks();
+
+        // The next offer in the same game.
+        board->SetActive(true);
+        Step();
+        EXPECT_FALSE(noThanks->activeSelf()) << "not at once";
+        EXPECT_LT(image->fillAmount, 0.01f) << "the countdown starts full again";
+        int frames = 1;
+        while (!noThanks->activeSelf() && frames < 2000) {
+            Step();
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 300, 2);
+        code->buttoNotks();
+    }
 }
 
 // ---- the pause and replay buttons, told apart by name ----
@@ -298,6 +325,32 @@ TEST_F(NoVideoSceneTest, WithoutAVideoTheEndScreenFollowsInTheNextFrame) {
     EXPECT_TRUE(OnCamera("cheman")->activeSelf());
 }
 
+TEST_F(NoVideoSceneTest, NothingUnderTheEndScreenTakesPressesSoReplayStaysReachable) {
+    game::load_diem::tongdiem = 1200;
+    lentim::count = -1;
+    Step(3);
+    ASSERT_TRUE(lentim::instance->isShowingEndgame);
+    ASSERT_TRUE(gm->enternameBoard->activeSelf());
+    // The pause button still shows under the boards; a press there opens nothing.
+    Tap(OnCamera(game::kPauseButton));
+    EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    Click(game::kNameConfirmButton);
+    Tap(OnCamera(game::kPauseButton));
+    EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
+    Tap(OnCamera("cheman/replay"));
+    EXPECT_TRUE(Logged("replay"));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 0);
+}
+
+TEST_F(ControllerSceneTest, TheContinueBoardCoversThePauseButton) {
+    RunOutOfHearts();
+    ASSERT_TRUE(gm->continueBoard->activeSelf());
+    Tap(OnCamera(game::kPauseButton));
+    EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale, 1) << "the offer's countdown and its video are not held";
+}
+
 TEST_F(ControllerSceneTest, AnUnansweredOfferDeclinesAfterTheCountdown) {
     RunOutOfHearts();
     ASSERT_TRUE(gm->continueBoard->activeSelf());
@@ -336,39 +389,178 @@ TEST_F(ControllerSceneTest, AVideoClosedEarlyDeclines) {
     EXPECT_TRUE(OnCamera("cheman")->activeSelf());
 }
 
-TEST_F(ControllerSceneTest, ANoThanksLeavesAShowingHintAndItsKeyUnwritten) {
+TEST_F(ControllerSceneTest, ANoThanksHidesAShowingHintAndLeavesItsKeyUnwritten) {
     lentim::instance->ShowTextHeart();
     ASSERT_TRUE(gm->txtHeart->activeSelf());
     RunOutOfHearts();
     gm->OnNoThank();
     RunFor(6);
-    EXPECT_TRUE(gm->txtHeart->activeSelf());
-    EXPECT_FALSE(engine::Prefs::HasKey("txtHeart"));
+    EXPECT_FALSE(gm->txtHeart->activeSelf()) << "a shown hint always hides";
+    EXPECT_FALSE(engine::Prefs::HasKey("txtHeart")) << "so it shows again in a later game";
 }
 
-TEST_F(ControllerSceneTest, PauseStopsOnlyTheClockAndSteering) {
-    // A walker on this floor, and where it is.
-    GameObject* walker = nullptr;
-    for (GameObject* g : engine::GameObject::FindGameObjectsWithTag("girls")) walker = g;
-    ASSERT_NE(walker, nullptr);
+TEST_F(ControllerSceneTest, AFloorHintShowingWhenTheOfferIsAnsweredStillHides) {
+    // The first floor hint comes once the hearts hint has been seen.
+    engine::Prefs::SetInt("txtHeart", 1);
+    GameObject* hint = gm->lstTxtFloor.at(0).get();
+    for (int i = 0; i < 600 && !hint->activeSelf(); ++i) Step();
+    ASSERT_TRUE(hint->activeSelf());
+    // A watched video gives the game back while the hint is up.
+    RunOutOfHearts();
+    Click(game::kWatchButton);
+    ASSERT_TRUE(engine::HouseAds::Answer("reward"));
+    for (int i = 0; i < 10 && lentim::instance->isShownContinue; ++i) Step();
+    ASSERT_FALSE(lentim::instance->isShownContinue);
+    RunFor(game::TimePlay::kFloorHintSeconds + 1);
+    EXPECT_FALSE(hint->activeSelf()) << "not for the rest of the game";
+}
+
+// Everything of the game a pause must hold: the Game state, where the people are, the scaled clock.
+struct Frozen {
+    nlohmann::ordered_json state;
+    std::vector<engine::Vector3> people;
+    double time;
+    bool operator==(const Frozen&) const = default;
+};
+void PrintTo(const Frozen& f, std::ostream* os) {
+    *os << f.state.dump() << " at " << f.time << ", people";
+    for (const auto& p : f.people) *os << " (" << p.x << ", " << p.y << ")";
+}
+Frozen Now() {
+    Frozen f{game::GameStateSnapshot(), {}, engine::Time::timeAsDouble};
+    for (const char* tag : {"girls", "Player"})
+        for (GameObject* g : engine::GameObject::FindGameObjectsWithTag(tag)) f.people.push_back(g->transform().position());
+    return f;
+}
+
+TEST_F(ControllerSceneTest, PauseHoldsTheWholeGameAndResumeGivesItBackAsItWas) {
+    // A game about to be lost: the last heart drains under a flirt, and the hearts hint is up
+    // with its hide pending.
+    lentim::count = 0;
+    lentim::time_scale_traitim = 0.3f;
+    lentim::kiemtra_scale_traitim = true;
+    lentim::instance->ShowTextHeart();
     Tap(OnCamera(game::kPauseButton));
     ASSERT_TRUE(OnCamera("Dialog_Pause")->activeSelf());
     EXPECT_TRUE(game::TimePlay::instance->isPause);
     EXPECT_FALSE(game::click::canMove);
-    const float clock = game::TimePlay::instance->time;
-    const float x = walker->transform().position().x;
-    RunFor(1);
-    EXPECT_EQ(game::TimePlay::instance->time, clock);
-    EXPECT_NE(walker->transform().position().x, x) << "the walkers go on";
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    const Frozen paused = Now();
 
-    // Resume frees steering even when something else had blocked it.
-    game::click::canMove = false;
-    Tap(OnCamera("Dialog_Pause/btnResume"));
+    Step(600);  // ten seconds of real time
+    EXPECT_EQ(Now(), paused) << "nothing moves, drains or fires";
+    EXPECT_FALSE(gm->continueBoard->activeSelf()) << "the hearts cannot run out under the dialog";
+    EXPECT_TRUE(gm->txtHeart->activeSelf());
+    // The UI runs on: the pause button's press pop has played out.
+    EXPECT_EQ(OnCamera(game::kPauseButton)->transform().localScale, engine::Vector3(1, 1, 1));
+
+    // Resume: the frame of the press gives back the scale it found and the state as it was.
+    GameObject* resume = OnCamera("Dialog_Pause/btnResume");
+    const engine::Vector2 c = resume->GetComponent<engine::Collider2D>()->worldCenter();
+    const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint({c.x, c.y, 0});
+    engine::Input::Queue({engine::InputEvent::Kind::PointerDown, {at.x, at.y}});
+    Step();
     EXPECT_FALSE(OnCamera("Dialog_Pause")->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    Frozen resumed = Now();
+    // Resume frees steering and the clock, as the flags say.
     EXPECT_FALSE(game::TimePlay::instance->isPause);
     EXPECT_TRUE(game::click::canMove);
-    RunFor(0.5);
-    EXPECT_LT(game::TimePlay::instance->time, clock);
+    resumed.state["TimePlay.instance.isPause"] = true;
+    resumed.state["click.canMove"] = false;
+    EXPECT_EQ(resumed, paused);
+    engine::Input::Queue({engine::InputEvent::Kind::PointerUp, {at.x, at.y}});
+    Step();
+
+    // And the game goes on from there: the drained heart runs out and the offer comes.
+    RunFor(1.6);
+    EXPECT_TRUE(gm->continueBoard->activeSelf());
+}
+
+TEST_F(ControllerSceneTest, AHoldThatBeganOnAControlNeverSteers) {
+    GameObject* player = engine::GameObject::FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    // How far the character walks in half a second of holding at `at`.
+    const auto walked = [&](engine::Vector2 at) {
+        const float x = player->transform().position().x;
+        engine::Input::Queue({engine::InputEvent::Kind::PointerDown, at});
+        Step(30);
+        const float moved = player->transform().position().x - x;
+        engine::Input::Queue({engine::InputEvent::Kind::PointerUp, at});
+        Step();
+        return moved;
+    };
+    const auto onCamera = [](GameObject* go) {
+        const engine::Vector2 c = go->GetComponent<engine::Collider2D>()->worldCenter();
+        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint({c.x, c.y, 0});
+        return engine::Vector2{s.x, s.y};
+    };
+    // On the wall above the corridor, where nothing takes presses.
+    const engine::Vector3 ahead = player->transform().position() + engine::Vector3{6, 4, 0};
+    const engine::Vector3 corridor = engine::Camera::main()->WorldToScreenPoint(ahead);
+    ASSERT_GT(walked({corridor.x, corridor.y}), 1) << "a hold in the corridor walks";
+
+    const auto sound = engine::UI::FindElement("btnSound");
+    ASSERT_TRUE(sound.has_value());
+    EXPECT_EQ(walked(*sound), 0) << "the sound button";
+    game::TimePlay::instance->time = game::TimePlay::kExtraTimeWindow - 1;  // the video button shows
+    Step();
+    ASSERT_TRUE(OnCamera("btnVideo")->activeSelf());
+    EXPECT_EQ(walked(onCamera(OnCamera("btnVideo"))), 0) << "the video button";
+    ASSERT_TRUE(engine::HouseAds::Answer("close"));  // the video it opened
+    Step();
+    RunOutOfHearts();
+    const auto watch = engine::UI::FindElement(game::kWatchButton);
+    ASSERT_TRUE(watch.has_value());
+    EXPECT_EQ(walked(*watch), 0) << "the continue board's button";
+}
+
+TEST_F(ControllerSceneTest, PausedAtACorridorEndTheCharacterCannotBeSteered) {
+    GameObject* player = engine::GameObject::FindWithTag("Player");
+    player->transform().SetPosition({76, player->transform().position().y, 0});
+    Step();
+    const float y = player->transform().position().y + 4;  // on the wall, where nothing takes presses
+    const auto screen = [y](float x) {
+        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint({x, y, 0});
+        return engine::Vector2{s.x, s.y};
+    };
+    // Held far back into the corridor, and Esc in the same frame.
+    engine::Input::Queue({engine::InputEvent::Kind::PointerDown, screen(60)});
+    engine::InputEvent esc{engine::InputEvent::Kind::KeyDown};
+    esc.key = engine::KeyCode::Escape;
+    engine::Input::Queue(esc);
+    Step();
+    esc.kind = engine::InputEvent::Kind::KeyUp;
+    engine::Input::Queue(esc);
+    Step();
+    ASSERT_TRUE(gm->Dialog_Pause->activeSelf());
+    ASSERT_GE(player->transform().position().x, 75) << "still at the corridor end";
+    auto* body = player->transform().Find("nv")->gameObject().GetComponent<engine::Animator>();
+    const std::string pose = body->currentState();
+    // The held pointer comes near: steered, the body would slow to a walk.
+    engine::Input::Queue({engine::InputEvent::Kind::PointerMove, screen(72)});
+    Step(30);
+    EXPECT_FALSE(game::click::canMove) << "the corridor-end guard does not undo the pause";
+    EXPECT_EQ(body->currentState(), pose);
+    EXPECT_EQ(game::click::Speed, 0);
+    engine::Input::Queue({engine::InputEvent::Kind::PointerUp, screen(72)});
+    Step();
+}
+
+TEST_F(ControllerSceneTest, LeavingFromThePauseDialogGivesTheMenuRunningTime) {
+    for (const char* button : {"Dialog_Pause/btnReplay", "Dialog_Pause/btnHome"}) {
+        SCOPED_TRACE(button);
+        if (engine::SceneManager::GetActiveScene().buildIndex != 1) {
+            engine::SceneManager::LoadScene(1);
+            Step(2);
+        }
+        Tap(OnCamera(game::kPauseButton));
+        ASSERT_EQ(engine::Time::timeScale, 0);
+        Tap(OnCamera(button));
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 0);
+        EXPECT_EQ(engine::Time::timeScale, 1);
+        EXPECT_FALSE(game::TimePlay::instance && game::TimePlay::instance->isPause);
+    }
 }
 
 TEST_F(ControllerSceneTest, EscapePausesAndResumes) {
@@ -382,10 +574,19 @@ TEST_F(ControllerSceneTest, EscapePausesAndResumes) {
     key(engine::InputEvent::Kind::KeyUp);
     EXPECT_TRUE(gm->Dialog_Pause->activeSelf());
     EXPECT_TRUE(game::TimePlay::instance->isPause);
+    EXPECT_EQ(engine::Time::timeScale, 0);
     key(engine::InputEvent::Kind::KeyDown);
     key(engine::InputEvent::Kind::KeyUp);
     EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
     EXPECT_FALSE(game::TimePlay::instance->isPause);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+
+    // Not over an extra-time video, which has frozen the game already and gives it back itself.
+    engine::Time::timeScale = 0;
+    key(engine::InputEvent::Kind::KeyDown);
+    key(engine::InputEvent::Kind::KeyUp);
+    EXPECT_FALSE(gm->Dialog_Pause->activeSelf());
+    engine::Time::timeScale = 1;
 }
 
 TEST_F(ControllerSceneTest, ReplayAndHomePutTheGameStateBackAndOpenTheMenu) {
@@ -429,7 +630,7 @@ TEST_F(ControllerSceneTest, ReplayAndHomePutTheGameStateBackAndOpenTheMenu) {
         EXPECT_EQ(lentim::time_scale_traitim, 1);
         EXPECT_FALSE(lentim::kiemtra_scale_traitim);
         EXPECT_FALSE(lentim::instance->isHit);
-        EXPECT_TRUE(lentim::kt_lenthan) << "not in the reset";
+        EXPECT_FALSE(lentim::kt_lenthan) << "a boost period never reaches the next game";
         EXPECT_TRUE(game::click::canMove);
         EXPECT_EQ(game::click::Speed, 0);
         EXPECT_FALSE(game::click::nv_chet);

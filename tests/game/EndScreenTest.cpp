@@ -34,7 +34,7 @@
 #include "game/frontend/GameMenu.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Scenes.h"
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 #include "game/services/FireBaseHighScore.h"
 #include "support/Fixture.h"
 #include "support/GameWorld.h"

@@ -11,7 +11,7 @@
 #include "engine/services/Ads.h"
 #include "engine/services/HouseAds.h"
 #include "game/core/GameState.h"
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 #include "game/services/CallBackCtr.h"
 #include "game/services/DemoCtr.h"
 #include "game/services/GoogleMobileAdsScript.h"

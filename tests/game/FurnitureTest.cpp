@@ -8,7 +8,7 @@
 #include "engine/anim/TweenSystem.h"
 #include "engine/base/Settings.h"
 #include "engine/frame/Application.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"

@@ -1,4 +1,5 @@
 // The hearts: icons, drains, pick-ups, the boost period, the female teacher and the game's end.
+#include <functional>
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -23,7 +24,7 @@ protected:
     }
     // A pick-up dropped onto the character; it is collected at the next physics step.
     GameObject* PickUp(bool super) {
-        GameObject* p = game::BuildHeartPickup(nullptr, {0, 0.8f, 0}, super);
+        GameObject* p = game::BuildHeartPickup(nullptr, {0, game::kPickupHeight, 0}, super);
         Step();
         return p;
     }
@@ -53,6 +54,30 @@ TEST_F(HeartsTest, TheIconsShowTheFullHeartsTheDrainedOneAndNothingMore) {
     Step();
     EXPECT_EQ(game::lentim::count, -1);
     for (int n = 0; n < game::kHeartIconCount; ++n) EXPECT_EQ(Icon(display, n), Vector3(0, 0, 0)) << "icon " << n;
+}
+
+TEST_F(HeartsTest, AHeartTakenBelowZeroAtOnceHidesEveryIcon) {
+    // A strike or a lost contest takes the hearts to -1 in one go, outside the drains.
+    struct Case {
+        const char* how;
+        std::function<void()> take;
+    } cases[] = {
+        {"a lost contest", [this] { Target(Student("hocsinh_thua", 4))->thua(); }},
+        {"the female teacher's touch", [this] { FemaleTeacherOnTheCharacter(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        game::lentim::count = 0;
+        game::lentim::time_scale_traitim = 1;
+        Step();
+        ASSERT_EQ(Icon(display, 0), Vector3(1, 1, 0)) << "the last heart shows";
+        c.take();
+        Step(2);
+        ASSERT_EQ(game::lentim::count, -1);
+        for (int n = 0; n < game::kHeartIconCount; ++n) EXPECT_EQ(Icon(display, n), Vector3(0, 0, 0)) << "icon " << n;
+        // The next case plays on after a granted continue.
+        hearts->OnWatchVideoSuccess();
+    }
 }
 
 TEST_F(HeartsTest, FiveSecondsOfCharmingCostExactlyOneHeart) {
@@ -171,6 +196,31 @@ TEST_F(HeartsTest, TheFemaleTeachersTouchCostsAHeartAndTheCharacterStandsUpTwoSe
     EXPECT_FALSE(game::click::nv_chet);
     EXPECT_TRUE(game::click::canMove);
     EXPECT_TRUE(Logged("dungday"));
+    EXPECT_EQ(BodyState(), "dungday") << "the character gets up";
+}
+
+TEST_F(HeartsTest, AGrantedContinueStandsUpACharacterThatWasDown) {
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+        const char* body;
+    } cases[] = {
+        {"the clock out with the character on its feet", [this] { clock->time = 0.001f; }, "dungyen"},
+        {"the last heart lost in a contest", [this] { Target(Student("hocsinh_thua", 4))->thua(); }, "dungday"},
+        // Last: she stays on the character.
+        {"the last heart lost to the female teacher", [this] { FemaleTeacherOnTheCharacter(); }, "dungday"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        game::lentim::count = 0;
+        nv->GetComponent<engine::Animator>()->Play("dungyen");
+        c.end();
+        // Granted as soon as it is made: without a controller a waiting offer would be declined.
+        for (int i = 0; i < 3 && !hearts->isShownContinue; ++i) Step();
+        ASSERT_TRUE(hearts->isShownContinue);
+        hearts->OnWatchVideoSuccess();
+        EXPECT_EQ(BodyState(), c.body);
+    }
 }
 
 TEST_F(HeartsTest, TheTouchIsIgnoredWhileTheContinueOfferIsOut) {

@@ -288,26 +288,27 @@ TEST_F(LeaderboardTest, AStoredBoardReplacesTheSeedListAndLogsEachEntry) {
     EXPECT_EQ(LogCount("fail to get data firebase"), 0);
 }
 
-TEST_F(LeaderboardTest, TheFirstReadWaitsFiveSecondsAfterInit) {
+TEST_F(LeaderboardTest, TheFirstReadIsSentAtInitSoTheStoredBoardShowsAtOnce) {
     PutBoard("HighScore", {5000});
     FireBaseHighScore* board = Make();
+    const int seeded = board->boardVersion();
     board->Init();
-    RunFor(4.5);
     Settle();
-    EXPECT_EQ(board->GetListHighScore().size(), 10u) << "still the seed list";
-    RunFor(0.6);
-    ASSERT_TRUE(PumpUntil([&] { return board->GetListHighScore().size() == 1; }));
+    ASSERT_EQ(board->GetListHighScore().size(), 1u) << "no frame has run: the read went out at once";
     EXPECT_EQ(board->GetListHighScore()[0], (HighScore{"p1", 5000}));
+    EXPECT_GT(board->boardVersion(), seeded) << "views learn that the board changed";
 }
 
-TEST_F(LeaderboardTest, SeveralReadsInFlightEachActOnTheBoardAsTheyFindIt) {
+TEST_F(LeaderboardTest, ReadsOnTheirWayServeEveryCallAndPlaceholdersComeOnce) {
     FireBaseHighScore* board = Make();
     board->Init();
-    // Two game starts before either read answers, on an empty board: both add their placeholders.
+    // Two game starts before the first read answers, on an empty board: one read, five placeholders.
     board->GetHighest();
     board->GetHighest();
     Settle();
-    EXPECT_EQ(board->GetListHighScore().size(), 20u);
+    EXPECT_EQ(board->GetListHighScore().size(), 15u);
+    ReadBoard(board);
+    EXPECT_EQ(board->GetListHighScore().size(), 15u) << "another empty read adds nothing";
 
     // With a stored board the last answer decides, and it is the same board.
     PutBoard("HighScore", {10, 20});
@@ -441,6 +442,7 @@ TEST_F(LeaderboardTest, WithoutInitNothingIsReadOrWrittenButTheBoardWorksInMemor
 TEST_F(LeaderboardTest, AFaultedReadIsOneLineAndLeavesTheBoard) {
     FireBaseHighScore* board = Make();
     board->Init();
+    Settle();  // the read Init sends at once
     const std::vector<HighScore> seeded = board->GetListHighScore();
     engine::Database::Shutdown();
     board->GetHighest();
@@ -464,9 +466,13 @@ TEST_F(LeaderboardTest, EveryKindOfBadAnswerLeavesTheBoard) {
         {"faulted", {engine::TaskStatus::Faulted, {}, "boom"}, "fail to get data firebase"},
         {"cancelled", {engine::TaskStatus::Cancelled, {}, "shut down"}, "fail to get data firebase: cancle"},
         {"a plain value", {engine::TaskStatus::Completed, engine::DataSnapshot("HighScore", "oops"), ""},
-         "fail to get data firebase: no entries"},
+         "fail to get data firebase: not a leaderboard"},
         {"no entries in it", {engine::TaskStatus::Completed, engine::DataSnapshot("HighScore", json{{"rank_1", 5}}), ""},
-         "fail to get data firebase: no entries"},
+         "fail to get data firebase: not a leaderboard"},
+        {"an object without the two fields",
+         {engine::TaskStatus::Completed,
+          engine::DataSnapshot("HighScore", json{{"rank_1", {{"username", "a"}, {"score", 5}}}, {"rank_2", {{"name", "b"}}}}), ""},
+         "fail to get data firebase: not a leaderboard"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -477,12 +483,25 @@ TEST_F(LeaderboardTest, EveryKindOfBadAnswerLeavesTheBoard) {
     }
 }
 
-TEST_F(LeaderboardTest, ABadEntryAmongGoodOnesIsLeftOut) {
-    Put("HighScore", json{{"rank_1", {{"username", "ok"}, {"score", 50}}}, {"rank_2", "junk"}, {"rank_3", 7}});
+TEST_F(LeaderboardTest, ABadEntryAmongGoodOnesMakesTheReadFailAndNothingIsWrittenBack) {
+    const json stored = {{"rank_1", {{"username", "ok"}, {"score", 50}}}, {"rank_2", "junk"}, {"rank_3", 7}};
+    Put("HighScore", stored);
     FireBaseHighScore* board = Make();
+    const std::vector<HighScore> seeded = board->GetListHighScore();
     board->Init();
     ReadBoard(board);
-    EXPECT_EQ(board->GetListHighScore(), (std::vector<HighScore>{{"ok", 50}}));
+    EXPECT_EQ(board->GetListHighScore(), seeded);
+    ASSERT_TRUE(board->UploadHighScore(500));
+    Settle();
+    EXPECT_EQ(Get("HighScore"), stored) << "what is there is left for whoever can read it";
+}
+
+TEST_F(LeaderboardTest, ThePrintReadOrdersEqualScoresByRank) {
+    PutBoard("HighScore", std::vector<int>(10, 60));
+    json out = game::ReadBoardForPrint(false);
+    ASSERT_EQ(out["entries"].size(), 10u);
+    EXPECT_EQ(out["entries"][8]["username"], "p9");
+    EXPECT_EQ(out["entries"][9]["username"], "p10");
 }
 
 TEST_F(LeaderboardTest, DatabaseErrorsOnTheWatchedPathAreLoggedAsErrors) {

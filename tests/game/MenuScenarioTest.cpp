@@ -14,7 +14,7 @@ TEST(MenuScenario, TheMenuFillsItsRowsMutesAndReachesTheSchoolyardAndBack) {
     const auto open = run.Dump("menu_tour_open.json");
     ASSERT_FALSE(open.is_discarded());
     EXPECT_EQ(open["scene"]["index"], 0);
-    EXPECT_EQ(open["objects"][row + "txtUserName"]["text"], "...");
+    EXPECT_NE(open["objects"][row + "txtUserName"]["text"], "...") << "the board shows from the start";
     EXPECT_EQ(open["objects"]["Canvas/modeGame"]["active"], false);
     EXPECT_EQ(open["objects"]["Canvas/BgBlack"]["active"], false);
     EXPECT_FALSE(open["prefs"].contains("Mute"));

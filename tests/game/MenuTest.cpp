@@ -5,12 +5,13 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Settings.h"
+#include "engine/services/Database.h"
 #include "engine/services/OpenUrl.h"
 #include "engine/ui/UI.h"
 #include "game/core/load_diem.h"
 #include "game/frontend/GameMenu.h"
 #include "game/frontend/ModeMarker.h"
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 #include "game/services/FireBaseHighScore.h"
 #include "tests/game/MenuTestScene.h"
 
@@ -183,14 +184,11 @@ TEST_F(MenuTest, MuteIsStoredAndTheButtonAndVolumeFollowIt) {
     }
 }
 
-TEST_F(MenuTest, TheRowsAreFilledFiveSecondsInFromTheLeaderboard) {
-    game::StartServices();
+TEST_F(MenuTest, TheRowsShowTheLeaderboardFromTheFirstFrames) {
+    game::CreateServices();
     game::load_diem::tongdiem = 4321;
     OpenMenu();
-    RunFor(4.8);
-    EXPECT_EQ(RowText(0, "txtUserName"), "...");
-    EXPECT_EQ(RowText(0, "txtScore"), "-");
-    RunFor(0.4);
+    Step(2);
     ASSERT_TRUE(game::FireBaseHighScore::instance);
     const auto board = game::FireBaseHighScore::instance->GetListHighScore();
     ASSERT_GE(board.size(), 5u);
@@ -202,9 +200,22 @@ TEST_F(MenuTest, TheRowsAreFilledFiveSecondsInFromTheLeaderboard) {
     EXPECT_EQ(game::FireBaseHighScore::instance->localBest().score, 4321);
 }
 
+TEST_F(MenuTest, TheRowsFollowTheBoardWhenAReadArrives) {
+    game::CreateServices();
+    OpenMenu();
+    Step(2);
+    ASSERT_TRUE(game::FireBaseHighScore::instance);
+    const nlohmann::json stored = {{"rank_1", {{"username", "Zed"}, {"score", 999}}}, {"rank_2", {{"username", "Amy"}, {"score", 5}}}};
+    game::FireBaseHighScore::instance->HandleBoardRead("HighScore", {engine::TaskStatus::Completed, engine::DataSnapshot("HighScore", stored), ""});
+    Step();
+    EXPECT_EQ(RowText(0, "txtUserName"), "Zed");
+    EXPECT_EQ(RowText(0, "txtScore"), "999");
+    EXPECT_EQ(RowText(1, "txtUserName"), "Amy");
+}
+
 // A board shorter than the rows fills the first rows and leaves the others as they were.
 TEST_F(MenuTest, AShortBoardFillsOnlyTheFirstRows) {
-    game::StartServices();
+    game::CreateServices();
     Step();
     ASSERT_TRUE(game::FireBaseHighScore::instance);
     const auto board = game::FireBaseHighScore::instance->GetListHighScore();

@@ -62,6 +62,23 @@ INSTANTIATE_TEST_SUITE_P(Rivals, MeterDrainTest,
                          testing::Values(Drain{1, 0.4f / 12, 3.75}, Drain{2, 0.8f / 12, 1.75}, Drain{3, 0.1f, 1.0}),
                          [](const auto& info) { return std::to_string(info.param.rivals) + "Rivals"; });
 
+TEST_F(MeterTest, APressOnAButtonRidingTheCameraIsNoTap) {
+    // A HUD button, as the pause button rides on the camera over the corridor.
+    GameObject* button = GameObject::Create("btnPause", &cam->transform());
+    button->transform().localPosition = {-12, 8, 2};
+    button->AddComponent<engine::BoxCollider2D>()->size = {1.4f, 1};
+    GameObject* s = Contest(1);
+    const int score = game::load_diem::tongdiem;
+    const engine::Vector2 p = ScreenAt({-12, 8, 0});
+    engine::Input::Queue({engine::InputEvent::Kind::PointerDown, p});
+    engine::Input::Queue({engine::InputEvent::Kind::PointerUp, p});
+    Step();
+    EXPECT_EQ(game::load_diem::tongdiem, score) << "the button's press, not the contest's";
+    Tap();
+    EXPECT_EQ(game::load_diem::tongdiem, score + 3) << "a tap anywhere else counts";
+    EXPECT_GT(Bar(s), 0);
+}
+
 TEST_F(MeterTest, SixQuickTapsWinAgainstAStudentAndFiveDoNot) {
     GameObject* s = Contest(1);
     Taps(5);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/object/GameObject.h"

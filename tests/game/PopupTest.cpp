@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/World.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/store/Prefs.h"
 #include "game/ui/SceneFade.h"
 #include "tests/game/MenuTestScene.h"

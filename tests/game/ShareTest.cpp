@@ -31,13 +31,14 @@
 #include "engine/store/Directories.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/UI.h"
+#include "engine/base/Time.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameState.h"
 #include "game/core/lentim.h"
 #include "game/core/load_diem.h"
 #include "game/scenes/Dialogs.h"
 #include "game/scenes/Scenes.h"
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 #include "game/services/SNSShare.h"
 #include "support/Fixture.h"
 #include "support/GameWorld.h"
@@ -182,9 +183,26 @@ TEST_F(ShareTest, ThePictureIsTheFrameOfTheShareAndGoesToTheSheetWithTheText) {
     auto [bx, by] = Pixel(8, 0);
     EXPECT_TRUE(Near(picture->At(bx, by), {26, 26, 102}));
 
-    const std::string line = "share: subject \"Pendrake\", text \"Quillory\" to the clipboard, open " +
-                             engine::Share::FileUrl(SharedFile()) + " (headless: nothing opened)";
+    const std::string line = "share: subject \"Pendrake\", text \"Quillory\", picture " +
+                             engine::Share::FileUrl(SharedFile()) + " (headless: no clipboard)";
     EXPECT_TRUE(Logged(line)) << line;
+}
+
+TEST_F(ShareTest, ANoteOnScreenSaysWhereThePictureWasSaved) {
+    engine::Share::SetPicturesDirectory(dir_->path() / "Pictures");
+    Backdrop({1, 0, 0, 1});
+    SNSShare* share = MakeShare();
+    SNSShare::TakePhotoShare("Quillory");
+    Step(2);
+    ASSERT_EQ(share->note().rfind("Picture saved to " + (dir_->path() / "Pictures").string() + "/Pendrake 20", 0), 0u)
+        << share->note();
+    bool drawn = false;
+    for (const auto& item : engine::GUI::Items()) drawn = drawn || item.text == share->note();
+    EXPECT_TRUE(drawn) << "the note is on screen";
+    EXPECT_EQ(FilesNamedLike(dir_->path() / "Pictures", "Pendrake"), 1);
+    EXPECT_TRUE(fs::exists(SharedFile())) << "and the file in the cache stays";
+    RunFor(SNSShare::kNoteSeconds + 0.5);
+    EXPECT_TRUE(share->note().empty()) << "the note goes after a few seconds";
 }
 
 TEST_F(ShareTest, SharingAgainReplacesTheOneFile) {
@@ -207,7 +225,7 @@ TEST_F(ShareTest, ATextShareHasItsOwnSubjectAndNoPicture) {
     MakeShare();
     SNSShare::Share("come and play");
     Step();
-    EXPECT_TRUE(Logged("share: subject \"Hey!\", text \"come and play\" to the clipboard (headless: nothing opened)"));
+    EXPECT_TRUE(Logged("share: subject \"Hey!\", text \"come and play\" (headless: no clipboard)"));
     EXPECT_FALSE(fs::exists(SharedFile()));
 }
 
@@ -237,7 +255,7 @@ TEST_F(ShareWithoutDrawingTest, WithNoFrameTheTextStillGoesOut) {
     Step();
     EXPECT_TRUE(Logged("share: no frame to capture"));
     EXPECT_FALSE(fs::exists(SharedFile()));
-    EXPECT_TRUE(Logged("share: subject \"Pendrake\", text \"Quillory\" to the clipboard (headless: nothing opened)"));
+    EXPECT_TRUE(Logged("share: subject \"Pendrake\", text \"Quillory\" (headless: no clipboard)"));
 }
 
 // ---- from the end screen ----

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "game/core/lentim.h"
 #include "game/scenes/Building.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/Hearts.h"
 #include "game/scenes/Scenes.h"
 #include "support/Fixture.h"
 #include "support/Process.h"
@@ -398,6 +400,35 @@ TEST_F(StairsSceneTest, APressOnTheStairTakesTheCharacterUpstairs) {
     for (engine::Transform* c : building->transform().Find("2")->children())
         walkers = walkers || c->gameObject().name.rfind("spawn_", 0) == 0;
     EXPECT_TRUE(walkers);
+}
+
+TEST_F(StairsSceneTest, EveryFloorHasItsPickUpsAtOneHeightAndACameraStopAtEachEnd) {
+    GameObject* building = GameObject::Find("toanha");
+    ASSERT_NE(building, nullptr);
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("floor " + std::to_string(n));
+        engine::Transform* floor = building->transform().Find(std::to_string(n));
+        ASSERT_NE(floor, nullptr);
+        std::vector<float> hearts, supers, stops;
+        for (engine::Transform* c : floor->children()) {
+            const GameObject& go = c->gameObject();
+            const Vector3 at = c->position();
+            if (go.tag == "tim" || go.tag == "suppertim") {
+                (go.tag == "tim" ? hearts : supers).push_back(at.x);
+                EXPECT_FLOAT_EQ(at.y, game::kCorridorY + game::kPickupHeight) << go.name;
+            } else if (go.tag == "letrai_phai") {
+                const auto* zone = go.GetComponent<engine::BoxCollider2D>();
+                ASSERT_NE(zone, nullptr);
+                stops.push_back(at.x < 0 ? at.x + zone->size.x / 2 : at.x - zone->size.x / 2);  // its inner edge
+            }
+        }
+        game::PickupLayout want = game::FloorPickups(n);
+        for (auto* list : {&hearts, &supers, &stops, &want.hearts, &want.superHearts}) std::sort(list->begin(), list->end());
+        EXPECT_EQ(hearts, want.hearts);
+        EXPECT_EQ(supers, want.superHearts);
+        EXPECT_EQ(stops, (std::vector<float>{-game::kCameraHoldFromX, game::kCameraHoldFromX}));
+    }
+    EXPECT_FALSE(game::FloorPickups(1).superHearts.empty()) << "floor 1 keeps its super heart";
 }
 
 }  // namespace

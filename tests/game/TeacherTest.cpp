@@ -6,7 +6,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/Synth.h"
 #include "engine/frame/Frame.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/World.h"

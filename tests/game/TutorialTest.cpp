@@ -4,13 +4,17 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/render/Screen.h"
 #include "game/charm/enemy.h"
 #include "game/core/TimePlay.h"
 #include "game/core/click.h"
 #include "game/core/lentim.h"
+#include "game/core/load_diem.h"
 #include "game/frontend/GameMenu.h"
+#include "game/scenes/Scenes.h"
+#include "game/services/FireBaseHighScore.h"
+#include "game/services/Services.h"
 #include "game/tutorial/LetGo.h"
 #include "game/tutorial/Tutorial1.h"
 #include "game/tutorial/TutorialManager.h"
@@ -89,6 +93,7 @@ TEST_F(TutorialTest, ItStartsOnTheWalkStageWithEightHeartsAndTheClockStopsAfterA
 // Walk, hearts, charm, done, leaving: each stage shows what the table says, in order.
 TEST_F(TutorialTest, TheStagesFollowOneAnotherInOrder) {
     OpenTutorial();
+    RunFor(TutorialManager::kHintSeconds);  // the walking hint has been read
     WalkTo(spot->transform().position().x);
     EXPECT_EQ(Now(), (Seen{false, true, true, false, false, false, false}));
 
@@ -98,6 +103,7 @@ TEST_F(TutorialTest, TheStagesFollowOneAnotherInOrder) {
     Step(2);
     EXPECT_TRUE(game::lentim::kt_lenthan);
     EXPECT_EQ(game::lentim::count, 3);  // the boost period puts the hearts back
+    RunFor(TutorialManager::kHintSeconds);  // the hearts hint has been read
     EXPECT_EQ(Now(), (Seen{false, true, false, true, true, false, false}));
 
     manager->checkDone = true;  // as the charm meter does on a won contest
@@ -111,19 +117,23 @@ TEST_F(TutorialTest, TheStagesFollowOneAnotherInOrder) {
     EXPECT_EQ(Scene(), 1);
 }
 
-// The boost before the spot: rivals and the second hint at once; the spot later shows the boys but
-// the first hint stays hidden while the boost lasts.
+// The boost before the spot: rivals and the second hint at once (the walking hint has been read);
+// the spot later shows the boys, once that hint has been read too, but the first hint stays hidden
+// while the boost lasts.
 TEST_F(TutorialTest, TheBoostBeforeTheSpotShowsTheRivalsAtOnce) {
     OpenTutorial();
+    RunFor(TutorialManager::kHintSeconds);
     game::lentim::kt_lenthan = true;
     Step();
     EXPECT_EQ(Now(), (Seen{true, false, false, true, true, false, false}));
     WalkTo(spot->transform().position().x);
+    RunFor(TutorialManager::kHintSeconds);
     EXPECT_EQ(Now(), (Seen{false, true, false, true, true, false, false}));
 }
 
 TEST_F(TutorialTest, OnlyTheCharactersBodyFiresTheSpotAndOnlyOnce) {
     OpenTutorial();
+    RunFor(TutorialManager::kHintSeconds);  // so the spot opens its stage at once
     GameObject* stranger = GameObject::Create("stranger");
     stranger->tag = "Player";
     stranger->transform().SetPosition(spot->transform().position());
@@ -230,6 +240,7 @@ TEST_F(TutorialTest, AFreshInstallGoesThroughTheTutorialIntoTheGame) {
 // The charm meter's hook: a contest won in the tutorial marks it done and brings the let-go button.
 TEST_F(TutorialTest, WinningAContestInTheTutorialShowsTheLetGoButton) {
     OpenTutorial();
+    RunFor(TutorialManager::kHintSeconds);  // so the spot opens its stage at once
     WalkTo(spot->transform().position().x);
     for (GameObject* heart : GameObject::FindGameObjectsWithTag("tim")) WalkTo(heart->transform().position().x);
     ASSERT_TRUE(game::lentim::kt_lenthan);
@@ -260,6 +271,139 @@ TEST_F(TutorialTest, WinningAContestInTheTutorialShowsTheLetGoButton) {
     EXPECT_TRUE(manager->checkDone);
     Step();
     EXPECT_TRUE(Shown(manager->btnLetGo));
+}
+
+// ---- no dead end, no rush ----
+
+// Whatever the contests cost, the tutorial's hearts never run out: every loss stands the character
+// up again, and no end of a game comes to store the tutorial's points as a best score.
+TEST_F(TutorialTest, LosingContestAfterContestNeverEndsTheTutorial) {
+    engine::Prefs::SetInt("Tutorial", 1);
+    engine::Prefs::SetInt("tongdiem", 500);
+    OpenTutorial();
+    manager->boys->SetActive(true);
+    Step();
+    game::enemy* target = nullptr;
+    for (GameObject* z : All("vung_quyenru"))
+        if (z->activeInHierarchy() && z->GetComponent<game::enemy>()) target = z->GetComponent<game::enemy>();
+    ASSERT_NE(target, nullptr);
+    game::lentim::count = 3;                 // as the boost period leaves them
+    game::load_diem::tongdiem = 13000;       // two hearts and the boost
+    for (int loss = 1; loss <= 5; ++loss) {
+        SCOPED_TRACE("loss " + std::to_string(loss));
+        target->thua();  // as the meter does when the bar empties
+        ASSERT_TRUE(game::click::nv_chet);
+        RunFor(2.1);
+        EXPECT_FALSE(game::click::nv_chet) << "standing again";
+        EXPECT_FALSE(game::enemy::nvLose);
+        EXPECT_TRUE(game::click::canMove);
+        EXPECT_GE(game::lentim::count, 0);
+        EXPECT_FALSE(game::lentim::instance->isShownContinue);
+        EXPECT_FALSE(game::lentim::instance->isEndGame);
+    }
+    EXPECT_EQ(engine::Prefs::GetInt("tongdiem", -1), 500);
+    EXPECT_EQ(Scene(), 2);
+}
+
+// Esc and the home button leave for the menu at any stage, with nothing of the tutorial carried
+// along: not its points (the menu offers the running score to the device's best entry), not a
+// boost or a knock-down, not a second music.
+class TutorialLeaveTest : public TutorialTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(TutorialLeaveTest, ItLeavesForTheMenuAndTakesNoPointsAlong) {
+    const bool escape = GetParam();
+    game::CreateServices();
+    engine::Prefs::SetInt("Tutorial", 1);
+    engine::Prefs::SetInt("tongdiem", 500);
+    OpenTutorial();
+    game::load_diem::tongdiem = 13000;
+    game::lentim::kt_lenthan = true;
+    game::lentim::count = 2;
+    game::click::nv_chet = true;
+    game::enemy::nvLose = true;
+    game::lentim::kiemtra_scale_traitim = true;
+    if (escape) {
+        engine::InputEvent e{engine::InputEvent::Kind::KeyDown};
+        e.key = engine::KeyCode::Escape;
+        engine::Input::Queue(e);
+        Step();
+        e.kind = engine::InputEvent::Kind::KeyUp;
+        engine::Input::Queue(e);
+        Step();
+    } else {
+        ASSERT_TRUE(Click("btnHome"));
+    }
+    ASSERT_EQ(Scene(), 0);
+    EXPECT_EQ(game::load_diem::tongdiem, 0);
+    EXPECT_FALSE(game::lentim::kt_lenthan);
+    EXPECT_EQ(game::lentim::count, 3);
+    EXPECT_FALSE(game::click::nv_chet);
+    EXPECT_TRUE(game::click::canMove);
+    EXPECT_FALSE(game::enemy::nvLose);
+    EXPECT_FALSE(game::lentim::kiemtra_scale_traitim);
+    EXPECT_EQ(All("nhacnen").size(), 1u);
+    // The menu fills its leaderboard rows 5 s in, offering the running score on the way.
+    RunFor(5.5);
+    ASSERT_TRUE(game::FireBaseHighScore::instance);
+    EXPECT_LT(game::FireBaseHighScore::instance->localBest().score, 13000);
+    EXPECT_EQ(engine::Prefs::GetInt("tongdiem", -1), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TutorialLeaveTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Escape" : "HomeButton"; });
+
+// The tutorial does not rush: a player who does at once what the hand shows still gets each hint
+// for at least two seconds, and the hearts to collect come with the hint that asks for them.
+TEST_F(TutorialTest, EachHintStaysReadableBeforeTheNextStage) {
+    OpenTutorial();
+    const double opened = engine::Time::timeAsDouble;
+    auto heartsOut = [] {
+        int n = 0;
+        for (GameObject* h : GameObject::FindGameObjectsWithTag("tim")) n += h->activeInHierarchy() ? 1 : 0;
+        return n;
+    };
+    WalkTo(spot->transform().position().x);
+    EXPECT_TRUE(Shown(manager->hand)) << "the first hint has only just come up";
+    EXPECT_FALSE(Shown(manager->txtTabHead));
+    EXPECT_EQ(heartsOut(), 0) << "no hearts before the hint that asks for them";
+    while (!Shown(manager->txtTabHead) && engine::Time::timeAsDouble - opened < 5) Step();
+    ASSERT_TRUE(Shown(manager->txtTabHead));
+    EXPECT_GE(engine::Time::timeAsDouble - opened, 2.0 - 1e-6);
+    EXPECT_LT(engine::Time::timeAsDouble - opened, 2.1);
+    EXPECT_FALSE(Shown(manager->hand));
+    EXPECT_TRUE(Shown(manager->boys));
+    EXPECT_EQ(heartsOut(), 2);
+
+    // Both hearts at once: the boost starts, but "collect the hearts" stays its two seconds.
+    const double asked = engine::Time::timeAsDouble;
+    for (GameObject* heart : GameObject::FindGameObjectsWithTag("tim")) WalkTo(heart->transform().position().x);
+    ASSERT_TRUE(game::lentim::kt_lenthan);
+    EXPECT_TRUE(Shown(manager->txtTabHead));
+    EXPECT_FALSE(Shown(manager->txtTabClick));
+    while (!Shown(manager->txtTabClick) && engine::Time::timeAsDouble - asked < 5) Step();
+    ASSERT_TRUE(Shown(manager->txtTabClick));
+    EXPECT_GE(engine::Time::timeAsDouble - asked, 2.0 - 1e-6);
+    EXPECT_LT(engine::Time::timeAsDouble - asked, 2.1);
+    EXPECT_FALSE(Shown(manager->txtTabHead));
+    EXPECT_TRUE(Shown(manager->girls));
+}
+
+// A hint whose step is not done stays, however long that takes.
+TEST_F(TutorialTest, AHintStaysUntilItsStepIsDone) {
+    OpenTutorial();
+    RunFor(6);
+    EXPECT_TRUE(Shown(manager->hand));
+    WalkTo(spot->transform().position().x);
+    EXPECT_TRUE(Shown(manager->txtTabHead)) << "read long enough: the next stage opens at once";
+    RunFor(6);
+    EXPECT_TRUE(Shown(manager->txtTabHead));
+    EXPECT_FALSE(Shown(manager->txtTabClick));
+}
+
+// The HUD the tutorial shares with the game brings its sound button; the tutorial adds none.
+TEST_F(TutorialTest, ItHasOneSoundButton) {
+    OpenTutorial();
+    EXPECT_EQ(All("btnSound").size(), 1u);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/base/Random.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "engine/platform/Platform.h"

@@ -7,7 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/frame/Frame.h"
-#include "engine/frame/Time.h"
+#include "engine/base/Time.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/World.h"
 

@@ -11,7 +11,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/ui/UISystem.h"
 #include "game/scenes/Scenes.h"
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 
 namespace testsupport {
 

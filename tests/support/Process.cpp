@@ -14,9 +14,10 @@ extern char** environ;
 namespace testsupport {
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& dropEnvironment) {
+                         const std::vector<std::string>& dropEnvironment, bool separateErrors) {
     TempDir scratch;
     const std::string outFile = (scratch / "output.txt").string();
+    const std::string errFile = (scratch / "errors.txt").string();
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
@@ -34,7 +35,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (separateErrors) posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    else posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
     ProcessResult result;
     if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, cargv.data(), env.data()) == 0) {
@@ -44,10 +46,15 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     }
     posix_spawn_file_actions_destroy(&actions);
     result.output = ReadFile(outFile);
+    if (separateErrors) result.errors = ReadFile(errFile);
     return result;
 }
 
 ProcessResult RunPendrake(const std::vector<std::string>& args) { return RunProgram(PENDRAKE_BINARY, args); }
+
+ProcessResult RunPendrakeApart(const std::vector<std::string>& args, const std::vector<std::string>& dropEnvironment) {
+    return RunProgram(PENDRAKE_BINARY, args, dropEnvironment, true);
+}
 
 TempDir::TempDir() {
     std::random_device rd;

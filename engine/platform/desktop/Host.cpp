@@ -19,6 +19,4 @@ void FitWindow(SDL_Window*, double) {}
 // SDL delivers typed text on the desktop all the time.
 void WantTextInput(bool) {}
 
-bool ShareFile(const std::string&, const std::string&) { return false; }
-
 }  // namespace engine::host

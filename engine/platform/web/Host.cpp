@@ -70,11 +70,6 @@ void WantTextInput(bool wanted) {
     EM_ASM({ if (Module.pendrakeKeyboard) Module.pendrakeKeyboard($0 !== 0); }, wanted ? 1 : 0);
 }
 
-bool ShareFile(const std::string& path, const std::string& text) {
-    EM_ASM({ Module.pendrakeShareFile(UTF8ToString($0), document.title, UTF8ToString($1)); }, path.c_str(), text.c_str());
-    return true;
-}
-
 }  // namespace engine::host
 
 // The page's keyboard element (web/pre.js) hands over what was typed, and the editing keys.

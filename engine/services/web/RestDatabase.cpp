@@ -74,7 +74,8 @@ std::string ServerReason(const std::string& body) {
 }
 
 struct Request {
-    bool put = false;
+    const char* method = "GET";
+    bool put = false;  // a write: no snapshot in the answer
     std::string path;
     std::string body;
     DatabaseCompletion done;
@@ -84,7 +85,7 @@ struct Request {
 };
 
 DatabaseResult Failed(const Request& request, const std::string& reason) {
-    std::string message = std::string(request.put ? "PUT " : "GET ") + request.endpoint->LogUrl(request.path) + " failed: " + reason;
+    std::string message = std::string(request.method) + " " + request.endpoint->LogUrl(request.path) + " failed: " + reason;
     PostLog(LogType::Error, "Database: " + message);
     return {TaskStatus::Faulted, {}, message};
 }
@@ -175,9 +176,13 @@ public:
     }
     ~RestDatabase() override { Shutdown(); }
 
-    void Read(const std::string& path, DatabaseCompletion done) override { Send(false, path, {}, std::move(done)); }
-    void Write(const std::string& path, nlohmann::json value, DatabaseCompletion done) override {
-        Send(true, path, value.dump(), std::move(done));
+    void Read(const std::string& path, DatabaseCompletion done) override { Send("GET", path, {}, std::move(done)); }
+    void Write(const std::string& path, nlohmann::json, std::string wire, DatabaseCompletion done) override {
+        Send("PUT", path, std::move(wire), std::move(done));
+    }
+    // One PATCH of the parent: the server applies every child or none.
+    void Update(const std::string& path, std::vector<ChildWrite>, std::string wire, DatabaseCompletion done) override {
+        Send("PATCH", path, std::move(wire), std::move(done));
     }
 
     void Subscribe(int id, const std::string& path, std::shared_ptr<Subscriber> subscriber) override {
@@ -203,16 +208,17 @@ public:
     }
 
 private:
-    void Send(bool put, const std::string& path, std::string body, DatabaseCompletion done) {
+    void Send(const char* method, const std::string& path, std::string body, DatabaseCompletion done) {
+        const bool put = std::strcmp(method, "GET") != 0;
         if (!endpoint_->problem().empty()) {
             Debug::LogError("Database: cannot reach \"" + path + "\": " + endpoint_->problem());
             return done({TaskStatus::Faulted, {}, endpoint_->problem()});
         }
         if (!*alive_) return done({TaskStatus::Cancelled, {}, kShutDown});
-        auto request = std::make_unique<Request>(Request{put, path, std::move(body), std::move(done), alive_, endpoint_, config_.timeoutSeconds});
+        auto request = std::make_unique<Request>(Request{method, put, path, std::move(body), std::move(done), alive_, endpoint_, config_.timeoutSeconds});
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);
-        std::strcpy(attr.requestMethod, put ? "PUT" : "GET");
+        std::strcpy(attr.requestMethod, method);
         attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
         attr.timeoutMSecs = static_cast<unsigned long>(config_.timeoutSeconds * 1000);
         static const char* jsonHeaders[] = {"Content-Type", "application/json", nullptr};

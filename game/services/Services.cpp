@@ -1,4 +1,4 @@
-#include "game/scenes/Services.h"
+#include "game/services/Services.h"
 
 #include "engine/object/World.h"
 #include "game/services/CallBackCtr.h"

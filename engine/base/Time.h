@@ -3,7 +3,8 @@
 
 namespace engine {
 
-// The frame clocks. The frame loop writes them in step 1; everything else reads them.
+// The frame clocks. The frame loop (engine/frame) writes them in step 1; everything else reads
+// them. They sit in base/ so that objects and routines can read them without the frame above.
 struct Time {
     static inline float deltaTime = 0;            // scaled, capped at 1/3 s before scaling
     static inline float unscaledDeltaTime = 0;

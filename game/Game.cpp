@@ -1,1 +1,0 @@
-// The game library; its components live in the subfolders.

@@ -1,0 +1,23 @@
+#include "game/charm/CharmMarker.h"
+
+#include "engine/object/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/charm/enemy.h"
+#include "game/core/lentim.h"
+
+namespace game {
+
+void CharmMarker::LateUpdate() {
+    auto* r = GetComponent<engine::SpriteRenderer>();
+    if (!r) return;
+    // Over a target that would take a press now and is still to be won, while no flirt goes on.
+    bool shown = target && target->TakesPress() && !target->spent() && !lentim::kiemtra_scale_traitim;
+    if (shown) {
+        engine::Transform* heart = target->transform().Find("set/tim");
+        engine::Transform* meter = target->transform().Find("set/quyenru");
+        shown = !(heart && heart->gameObject().activeSelf()) && !(meter && meter->gameObject().activeSelf());
+    }
+    if (r->enabled() != shown) r->SetEnabled(shown);
+}
+
+}  // namespace game
