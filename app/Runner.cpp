@@ -7,6 +7,8 @@
 #include <memory>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Config.h"
 #include "app/Script.h"
 #include "app/SelfPlay.h"

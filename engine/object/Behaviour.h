@@ -82,7 +82,7 @@ public:
     unsigned pointerHooks() const { return pointerHooks_; }
 
 protected:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
     // Engine components that need no per-frame calls turn this off in their constructor.
     bool receivesFrameCalls_ = true;
 
@@ -125,6 +125,8 @@ struct FrameHooks {
         return m;
     }
 };
+
+inline Behaviour* AsBehaviour(Component* c) { return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
 
 // Which of the UI pointer hooks a class overrides, found at compile time from the type of
 // `&T::OnPointerDown` and friends: it names Behaviour only when nothing below overrides it. A name

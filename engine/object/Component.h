@@ -13,9 +13,12 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     template <class T> T* GetComponent() const;
+    // Set by Behaviour, so the engine's passes need no dynamic_cast to find behaviours.
+    bool isBehaviour() const { return isBehaviour_; }
 
 protected:
     Component() = default;
+    bool isBehaviour_ = false;
 
 private:
     friend class GameObject;

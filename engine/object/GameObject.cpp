@@ -1,8 +1,18 @@
 #include "engine/object/GameObject.h"
 
+#include <unordered_map>
+
 #include "engine/object/World.h"
 
 namespace engine {
+
+Tag& Tag::operator=(std::string value) {
+    if (value != value_) {
+        value_ = std::move(value);
+        World::HierarchyChanged();
+    }
+    return *this;
+}
 
 GameObject::GameObject(std::string n) : name(std::move(n)), transform_(*this) {}
 
@@ -34,9 +44,13 @@ void GameObject::Attach(std::unique_ptr<Component> owned) {
     Component* c = owned.get();
     c->gameObject_ = this;
     components_.push_back(std::move(owned));
-    auto* b = dynamic_cast<Behaviour*>(c);
+    ForgetLookups();
+    auto* b = AsBehaviour(c);
     if (!b) return;
-    if (b->frameHooks_ & FrameHooks::Visibility) ++visibilityListeners_;
+    if (b->frameHooks_ & FrameHooks::Visibility) {
+        ++visibilityListeners_;
+        World::HierarchyChanged();  // the render step's list of watched renderers depends on it
+    }
     if (b->receivesFrameCalls_) World::AddToFrame(b);
     if (World::buildDepth_ > 0) {
         b->pendingBuild_ = true;
@@ -57,6 +71,7 @@ void GameObject::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    World::HierarchyChanged();
     if (now) {
         ForEachBehaviour([&](Behaviour& b) {
             if (!b.pendingBuild_ && activeInHierarchy_) World::ActivateBehaviour(b);
@@ -77,6 +92,13 @@ void GameObject::RefreshActiveInHierarchy() {
     for (auto& k : kids)
         if (k && k->transform().parent() == &transform_) k->RefreshActiveInHierarchy();
 }
+
+namespace {
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+}  // namespace
 
 static GameObject* FindIn(GameObject& go, std::string_view name) {
     if (!go.activeInHierarchy()) return nullptr;
@@ -115,8 +137,19 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    // Components ask every frame; the walk runs again only after a tag, activation, parent,
+    // creation or destruction has changed something.
+    struct Answer {
+        uint64_t version;
+        std::vector<GameObject*> objects;
+    };
+    static std::unordered_map<std::string, Answer, StringHash, std::equal_to<>> answers;
+    auto it = answers.find(tag);
+    if (it != answers.end() && it->second.version == World::hierarchyVersion()) return it->second.objects;
     std::vector<GameObject*> out;
     for (GameObject* root : World::LoadedRoots()) CollectTagged(*root, tag, out, false);
+    if (answers.size() > 64) answers.clear();  // a bound for code that searches for ever-new tags
+    answers.insert_or_assign(std::string(tag), Answer{World::hierarchyVersion(), out});
     return out;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
 #include <memory>
+#include <typeinfo>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -11,10 +14,29 @@
 
 namespace engine {
 
+// An object's tag: a string whose every change is noted, so tag searches can keep their answers
+// until something they depend on changes.
+class Tag {
+public:
+    Tag(std::string value = "Untagged") : value_(std::move(value)) {}
+    Tag(const char* value) : value_(value) {}
+    Tag(const Tag& other) : value_(other.value_) {}
+    Tag& operator=(const Tag& other) { return *this = other.value_; }
+    Tag& operator=(std::string value);
+    Tag& operator=(const char* value) { return *this = std::string(value); }
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    bool operator==(std::string_view other) const { return value_ == other; }
+    friend std::ostream& operator<<(std::ostream& os, const Tag& t) { return os << t.value_; }
+
+private:
+    std::string value_;
+};
+
 class GameObject : public Object {
 public:
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag;
 
     // A new root object in the active scene, or a child of `parent`.
     static GameObject* Create(std::string name, Transform* parent = nullptr);
@@ -40,11 +62,22 @@ public:
         Attach(std::move(owned));
         return raw;
     }
+    // Components look each other up every frame, so the last few answers are kept until the
+    // object's components change.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) {
+                found = t;
+                break;
+            }
+        lookups_[nextLookup_] = {type, found};
+        nextLookup_ = (nextLookup_ + 1) % lookups_.size();
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -74,7 +107,7 @@ public:
     void ForEachBehaviour(Fn&& fn) {
         std::vector<Ref<Behaviour>> list;
         for (auto& c : components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.emplace_back(b);
+            if (auto* b = AsBehaviour(c.get())) list.emplace_back(b);
         for (auto& r : list)
             if (r) fn(*r);
     }
@@ -107,6 +140,16 @@ private:
     bool destroyPending_ = false;
     int scene_ = 0;
     int visibilityListeners_ = 0;  // behaviours here whose class has OnBecameVisible/Invisible
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;
+    };
+    mutable std::array<Lookup, 4> lookups_{};
+    mutable std::size_t nextLookup_ = 0;
+    void ForgetLookups() {
+        lookups_ = {};
+        nextLookup_ = 0;
+    }
 };
 
 template <class T>

@@ -49,10 +49,37 @@ Affine2 Transform::LocalMatrix() const {
     return m;
 }
 
-Affine2 Transform::WorldMatrix() const {
-    Affine2 m = LocalMatrix();
-    for (Transform* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
-    return m;
+namespace {
+// Stamps are unique across all transforms, so a new transform at a freed one's address is never
+// mistaken for the parent a child last multiplied.
+uint64_t worldStamps = 0;
+}  // namespace
+
+const Affine2& Transform::CachedWorld() const {
+    Cache& c = cache_;
+    const bool localChanged = !c.valid || !(localPosition == c.position) || !(localScale == c.scale) ||
+                              !(localRotation == c.rotation);
+    if (localChanged) {
+        c.position = localPosition;
+        c.scale = localScale;
+        c.rotation = localRotation;
+        c.local = LocalMatrix();
+    }
+    if (parent_) {
+        const Affine2& parentWorld = parent_->CachedWorld();
+        if (localChanged || c.parent != parent_ || c.parentStamp != parent_->cache_.stamp) {
+            c.world = parentWorld * c.local;
+            c.parent = parent_;
+            c.parentStamp = parent_->cache_.stamp;
+            c.stamp = ++worldStamps;
+        }
+    } else if (localChanged || c.parent) {
+        c.world = c.local;
+        c.parent = nullptr;
+        c.stamp = ++worldStamps;
+    }
+    c.valid = true;
+    return c.world;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -119,6 +146,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     float worldRot = rotation();
     Vector3 worldScale = lossyScale();
     bool wasRoot = parent_ == nullptr;
+    World::HierarchyChanged();
     DetachFromParent();
     if (wasRoot) World::RemoveRoot(owner_);
     parent_ = newParent;

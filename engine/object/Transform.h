@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -46,7 +47,9 @@ public:
     Vector3 lossyScale() const;
     void Translate(Vector3 delta) { localPosition += delta; }  // in the parent's space
 
-    Affine2 WorldMatrix() const;
+    // Kept between calls: recomputed only when this transform's or a parent's local values changed
+    // (the fields are plain, so each call compares them up the chain instead of multiplying).
+    Affine2 WorldMatrix() const { return CachedWorld(); }
     Affine2 LocalMatrix() const;
     Vector3 TransformPoint(Vector3 local) const { return WorldMatrix().Apply(local); }
     Vector3 InverseTransformPoint(Vector3 world) const { return WorldMatrix().ApplyInverse(world); }
@@ -56,9 +59,23 @@ private:
     friend class World;
     void DetachFromParent();
 
+    const Affine2& CachedWorld() const;
+
     GameObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The world matrix and what it was made from. `stamp_` moves on whenever world_ changes, so a
+    // child knows its parent's matrix is not the one it multiplied.
+    struct Cache {
+        Vector3 position{}, scale{};
+        float rotation = 0;
+        bool valid = false;
+        const Transform* parent = nullptr;
+        uint64_t parentStamp = 0;
+        uint64_t stamp = 0;
+        Affine2 local, world;
+    };
+    mutable Cache cache_;
 };
 
 }  // namespace engine

@@ -41,6 +41,7 @@ int World::RootIndex(const GameObject& go) {
 }
 
 void World::AddRoot(GameObject& go) {
+    HierarchyChanged();
     for (auto& [s, list] : roots_)
         if (s == go.scene_) {
             list.push_back(&go);
@@ -50,6 +51,7 @@ void World::AddRoot(GameObject& go) {
 }
 
 void World::RemoveRoot(GameObject& go) {
+    HierarchyChanged();
     for (auto& [s, list] : roots_) std::erase(list, &go);
 }
 
@@ -60,7 +62,10 @@ void World::AddToFrame(Behaviour* b) {
         if (b->frameHooks_ & (1u << i)) hookLists_[i].push_back(b);
 }
 
-void World::Register(GameObject* go) { objects_.emplace(go, std::unique_ptr<GameObject>(go)); }
+void World::Register(GameObject* go) {
+    HierarchyChanged();
+    objects_.emplace(go, std::unique_ptr<GameObject>(go));
+}
 
 std::size_t World::ObjectCount() { return objects_.size(); }
 
@@ -108,6 +113,7 @@ void World::Destroy(Component* c, float delay) {
     }
     if (c->destroyPending_) return;
     c->destroyPending_ = true;
+    c->gameObject_->ForgetLookups();  // lookups skip components on their way out
     pendingComponentDestroy_.push_back(c);
 }
 
@@ -146,6 +152,7 @@ void World::DestroyNow(GameObject& go) {
         o->MarkDestroyed();
     }
     dirty_ = true;
+    HierarchyChanged();
     if (go.transform_.parent_) go.transform_.DetachFromParent();
     else RemoveRoot(go);
     for (GameObject* o : subtree) {
@@ -169,7 +176,7 @@ void World::BuryTheDead() {
 void World::DestroyComponentNow(Component& c) {
     if (!c.alive()) return;
     GameObject& go = *c.gameObject_;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = AsBehaviour(&c)) {
         if (b->enableCalled_) {
             b->enableCalled_ = false;
             b->OnDisable();
@@ -178,12 +185,16 @@ void World::DestroyComponentNow(Component& c) {
         Scheduler::CancelInvokes(*b, nullptr);
         if (b->awoken_) b->OnDestroy();
     }
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b && (b->frameHooks_ & FrameHooks::Visibility)) --go.visibilityListeners_;
+    if (auto* b = AsBehaviour(&c); b && (b->frameHooks_ & FrameHooks::Visibility)) {
+        --go.visibilityListeners_;
+        HierarchyChanged();
+    }
     c.MarkDestroyed();
     dirty_ = true;
     for (auto& p : go.components_)
         if (p.get() == &c) componentGraveyard_.push_back(std::move(p));
     std::erase_if(go.components_, [](auto& p) { return p == nullptr; });
+    go.ForgetLookups();
 }
 
 void World::FlushDestroys() {
@@ -239,6 +250,7 @@ void World::ReplaceActiveScene(int scene) {
     FlushDestroys();
     std::erase_if(roots_, [](auto& p) { return p.first != kDontDestroyScene && p.second.empty(); });
     activeScene_ = scene;
+    HierarchyChanged();
 }
 
 void World::Reset() {
@@ -261,6 +273,7 @@ void World::Reset() {
     pendingAwake_.clear();
     buildDepth_ = 0;
     activeScene_ = 0;
+    HierarchyChanged();
     Scheduler::Clear();
 }
 

@@ -53,6 +53,10 @@ public:
     static std::vector<Behaviour*>& HookBehaviours(unsigned hook) { return hookLists_[HookIndex(hook)]; }
     static std::vector<Behaviour*>& Unstarted() { return unstarted_; }
     static void Compact();
+    // Moves on with every change a search by tag depends on: tags, activation, parents, roots,
+    // creation and destruction.
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+    static void HierarchyChanged() { ++hierarchyVersion_; }
     static std::size_t ObjectCount();
 
 private:
@@ -97,6 +101,7 @@ private:
     static inline std::vector<Behaviour*> pendingAwake_;
     static inline std::vector<Delayed> delayed_;
     static inline int buildDepth_ = 0;
+    static inline uint64_t hierarchyVersion_ = 0;
     static inline int activeScene_ = 0;
     static inline bool dirty_ = false;
 };

@@ -86,7 +86,7 @@ void Deliver(Collider2D* side, Collider2D* other, Lasts lasts, Hook hook) {
     const auto& components = go.components();
     const std::size_t n = components.size();
     for (std::size_t i = 0; i < n && i < components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components[i].get());
+        auto* b = AsBehaviour(components[i].get());
         if (!b || !b->alive()) continue;
         hook(*b, *other);
         if (!stillOn()) return;

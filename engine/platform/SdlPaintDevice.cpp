@@ -29,7 +29,7 @@ namespace {
 constexpr std::size_t kBakeBudget = 16u << 20;  // bytes of baked copies kept
 constexpr int64_t kBakeKeepFrames = 90;         // unused this long, a baked copy goes
 constexpr int kBakeMaxSide = 4096;
-constexpr std::size_t kKeptConvertBytes = 4u << 20;
+constexpr std::size_t kConvertBandBytes = 256u << 10;
 }  // namespace
 
 std::size_t SdlPaintDevice::BakeHash::operator()(const BakeKey& k) const {
@@ -60,29 +60,40 @@ void SdlPaintDevice::DropStaleBakes(int64_t olderThan) {
     }
 }
 
-SDL_Texture* SdlPaintDevice::Bake(Texture& texture, const BakeKey& key, SDL_Color tint) {
+SDL_Texture* SdlPaintDevice::Bake(SDL_Texture* source, const BakeKey& key, SDL_Color tint) {
     const std::size_t bytes = static_cast<std::size_t>(key.dw) * static_cast<std::size_t>(key.dh) * 4;
     if (bakedBytes_ + bytes > kBakeBudget) DropStaleBakes(frame_);  // keep only what this frame drew
     if (bakedBytes_ + bytes > kBakeBudget) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, key.dw, key.dh);
     if (!t) return nullptr;
+    // The pixels come from the device's own copy (ARGB words), so no CPU copy of the image is kept.
+    // The software renderer's streaming textures are plain surfaces: locking one hands out its
+    // pixels as they are.
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source, nullptr, &locked, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
     // Nearest sampling, as the software renderer scales, with the tint multiplied in.
-    const std::vector<uint8_t>& pixels = texture.pixels();
     bool opaque = true;  // of this region alone: wall and floor tiles copy without blending
     std::vector<uint32_t> px(static_cast<std::size_t>(key.dw) * static_cast<std::size_t>(key.dh));
     const bool flipX = key.flip & SDL_FLIP_HORIZONTAL, flipY = key.flip & SDL_FLIP_VERTICAL;
     for (int y = 0; y < key.dh; ++y) {
         int ty = key.sy + (flipY ? key.dh - 1 - y : y) * key.sh / key.dh;
-        const uint8_t* row = pixels.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(texture.width) * 4;
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked) +
+                                                            static_cast<std::size_t>(ty) * static_cast<std::size_t>(pitch));
         uint32_t* out = px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(key.dw);
         for (int x = 0; x < key.dw; ++x) {
             int tx = key.sx + (flipX ? key.dw - 1 - x : x) * key.sw / key.dw;
-            const uint8_t* p = row + static_cast<std::size_t>(tx) * 4;
-            uint32_t r = p[0] * tint.r / 255u, g = p[1] * tint.g / 255u, b = p[2] * tint.b / 255u, a = p[3] * tint.a / 255u;
+            const uint32_t p = row[tx];
+            uint32_t r = ((p >> 16) & 255u) * tint.r / 255u, g = ((p >> 8) & 255u) * tint.g / 255u,
+                     b = (p & 255u) * tint.b / 255u, a = (p >> 24) * tint.a / 255u;
             out[x] = (a << 24) | (r << 16) | (g << 8) | b;
             opaque = opaque && a == 255;
         }
     }
+    SDL_UnlockTexture(source);
     SDL_UpdateTexture(t, nullptr, px.data(), key.dw * 4);
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     baked_[key] = {t, frame_, bytes};
@@ -90,7 +101,7 @@ SDL_Texture* SdlPaintDevice::Bake(Texture& texture, const BakeKey& key, SDL_Colo
     return t;
 }
 
-bool SdlPaintDevice::DrawBaked(Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint) {
+bool SdlPaintDevice::DrawBaked(SDL_Texture* source, const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint) {
     const float x0 = std::round(dst.x), y0 = std::round(dst.y);
     const int dw = static_cast<int>(std::round(dst.x + dst.w) - x0), dh = static_cast<int>(std::round(dst.y + dst.h) - y0);
     if (dw <= 0 || dh <= 0 || dw > kBakeMaxSide || dh > kBakeMaxSide) return false;
@@ -108,7 +119,7 @@ bool SdlPaintDevice::DrawBaked(Texture& texture, const SDL_Rect& src, const SDL_
             seen_[key] = frame_;
             return false;
         }
-        t = Bake(texture, key, tint);
+        t = Bake(source, key, tint);
         if (!t) return false;
     }
     SDL_Rect at{static_cast<int>(x0), static_cast<int>(y0), dw, dh};
@@ -166,7 +177,8 @@ SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
         }
     }
     if (!entry.texture) {
-        entry.texture = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, texture->width, texture->height);
+        entry.texture = SDL_CreateTexture(renderer_, format_, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                          texture->width, texture->height);
         if (!entry.texture) {
             Debug::LogError(std::string("drawing: cannot make a texture: ") + SDL_GetError());
             cache_.erase(it);
@@ -180,15 +192,20 @@ SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
     if (format_ == SDL_PIXELFORMAT_RGBA32) {
         SDL_UpdateTexture(entry.texture, nullptr, texture->rgba.data(), pitch);
     } else {
-        convert_.resize(bytes);
-        SDL_ConvertPixels(texture->width, texture->height, SDL_PIXELFORMAT_RGBA32, texture->rgba.data(), pitch, format_,
-                          convert_.data(), pitch);
-        SDL_UpdateTexture(entry.texture, nullptr, convert_.data(), pitch);
-        // Glyph pages re-upload often and stay small; a big atlas's buffer is not kept around.
-        if (convert_.capacity() > kKeptConvertBytes) std::vector<uint8_t>().swap(convert_);
+        // Converted a band of rows at a time, so a big atlas needs no third copy of itself.
+        const int band = std::max(1, static_cast<int>(kConvertBandBytes / static_cast<std::size_t>(pitch)));
+        convert_.resize(static_cast<std::size_t>(std::min(band, texture->height)) * static_cast<std::size_t>(pitch));
+        for (int y = 0; y < texture->height; y += band) {
+            const int rows = std::min(band, texture->height - y);
+            SDL_ConvertPixels(texture->width, rows, SDL_PIXELFORMAT_RGBA32,
+                              texture->rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch), pitch,
+                              format_, convert_.data(), pitch);
+            SDL_Rect strip{0, y, texture->width, rows};
+            SDL_UpdateTexture(entry.texture, &strip, convert_.data(), pitch);
+        }
     }
-    // A GPU keeps the image now; only the software renderer reads the pixels again (to pre-scale).
-    if (!software_) texture->ReleasePixels();
+    // The device keeps the image now (the software renderer pre-scales from its own copy).
+    texture->ReleasePixels();
     return entry.texture;
 }
 
@@ -239,7 +256,7 @@ void SdlPaintDevice::Copy(const std::shared_ptr<Texture>& texture, Rect source, 
         if (dst.w <= 0 || dst.h <= 0) return;
     }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (software_ && clockwiseDegrees == 0 && DrawBaked(*texture, src, dst, flip, c)) return;
+    if (software_ && clockwiseDegrees == 0 && DrawBaked(t, *texture, src, dst, flip, c)) return;
     if (clockwiseDegrees == 0 && flip == 0) SDL_RenderCopyF(renderer_, t, &src, &dst);
     else SDL_RenderCopyExF(renderer_, t, &src, &dst, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
 }

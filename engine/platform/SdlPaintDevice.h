@@ -63,8 +63,8 @@ private:
         int64_t lastUsed = 0;
         std::size_t bytes = 0;
     };
-    bool DrawBaked(Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint);
-    SDL_Texture* Bake(Texture& texture, const BakeKey& key, SDL_Color tint);
+    bool DrawBaked(SDL_Texture* source, const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint);
+    SDL_Texture* Bake(SDL_Texture* source, const BakeKey& key, SDL_Color tint);
     void DropStaleBakes(int64_t olderThan);
 
     SDL_Renderer* renderer_;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Capture.h"
 #include "engine/render/PaintTarget.h"
@@ -68,9 +69,18 @@ void RenderSystem::Cull(bool all) {
     std::vector<Change> changes;
     visible_.clear();
     const auto& renderers = Renderer::all();
-    for (std::size_t i = 0; i < renderers.size(); ++i) {
+    const std::pair<uint64_t, uint64_t> key{World::hierarchyVersion(), Renderer::changes_};
+    if (!all && key != watchedKey_) {
+        watchedKey_ = key;
+        watched_.clear();
+        for (std::size_t i = 0; i < renderers.size(); ++i)
+            if (renderers[i]->asked_ || (renderers[i]->alive() && renderers[i]->gameObject().listensForVisibility()))
+                watched_.push_back(i);
+    }
+    const std::size_t count = all ? renderers.size() : watched_.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = all ? k : watched_[k];
         Renderer* r = renderers[i];
-        if (!all && !r->asked_ && !(r->alive() && r->gameObject().listensForVisibility())) continue;
         const bool active = r->alive() && r->gameObject().activeInHierarchy();
         Rect b{};
         const bool seen = SeenBy(*r, views_, b);

@@ -47,6 +47,9 @@ private:
     void DrawFrame();
     void DrawCamera(const Camera& camera);
 
+    // The renderers undrawn frames cull, remade when renderers or listeners change.
+    std::vector<std::size_t> watched_;
+    std::pair<uint64_t, uint64_t> watchedKey_{~0ull, ~0ull};
     std::vector<Item> visible_;
     std::vector<const Item*> sorted_;
     std::vector<Camera*> cameras_;

@@ -18,15 +18,20 @@ int SortingLayerIndex(const std::string& layerName) {
 Renderer::Renderer() {
     receivesFrameCalls_ = false;  // the render step walks renderers itself
     renderers_.push_back(this);
+    ++changes_;
 }
 
-Renderer::~Renderer() { std::erase(renderers_, this); }
+Renderer::~Renderer() {
+    std::erase(renderers_, this);
+    ++changes_;
+}
 
 const std::vector<Renderer*>& Renderer::all() { return renderers_; }
 
 bool Renderer::isVisible() const {
     if (!asked_) {
         asked_ = true;
+        ++changes_;
         if (!gameObject().listensForVisibility()) visible_ = RenderSystem::SeenNow(*this);
     }
     return visible_;

@@ -33,6 +33,7 @@ private:
     mutable bool visible_ = false;
     mutable bool asked_ = false;
     static inline std::vector<Renderer*> renderers_;
+    static inline uint64_t changes_ = 0;  // renderers made, gone or first asked about
 };
 
 class SpriteRenderer : public Renderer {

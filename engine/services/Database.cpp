@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
 #include "engine/services/DatabaseBackend.h"
@@ -14,6 +16,11 @@
 namespace engine {
 
 // ---- snapshots ----
+
+DataSnapshot::DataSnapshot() : value_(std::make_shared<const nlohmann::json>()) {}
+
+bool DataSnapshot::exists() const { return !value_->is_null(); }
+std::string DataSnapshot::GetRawJsonValue() const { return value_->dump(); }
 
 DataSnapshot::DataSnapshot(std::string key, nlohmann::json value)
     : key_(std::move(key)), value_(std::make_shared<const nlohmann::json>(std::move(value))) {}

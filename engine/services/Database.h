@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
 // The value at one location of the realtime database, as it was when it was read.
 class DataSnapshot {
 public:
-    DataSnapshot() = default;
+    DataSnapshot();
     DataSnapshot(std::string key, nlohmann::json value);
 
-    bool exists() const { return !value_->is_null(); }
+    bool exists() const;
     // The last segment of the location's path; empty for the root.
     const std::string& key() const { return key_; }
     const nlohmann::json& value() const { return *value_; }
     // The value as compact JSON; "null" when nothing is there.
-    std::string GetRawJsonValue() const { return value_->dump(); }
+    std::string GetRawJsonValue() const;
     // Object members (or array elements) in the database's key order: keys that are integers come
     // first, by number, then the others by text, so "rank_2" and "10" sort the way players expect.
     std::vector<DataSnapshot> children() const;
@@ -29,7 +29,7 @@ public:
 
 private:
     std::string key_;
-    std::shared_ptr<const nlohmann::json> value_ = std::make_shared<const nlohmann::json>();
+    std::shared_ptr<const nlohmann::json> value_;  // never null
 };
 
 enum class TaskStatus { Completed, Faulted, Cancelled };

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>  // a back end's requests hold JSON values
+
 #include "engine/base/Log.h"
 #include "engine/services/Database.h"
 

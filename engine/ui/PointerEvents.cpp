@@ -29,7 +29,7 @@ public:
 
 bool Handles(GameObject& go, unsigned hooks) {
     for (auto& c : go.components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+        auto* b = AsBehaviour(c.get());
         if (b && b->alive() && b->enabled() && (b->pointerHooks() & hooks)) return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/audio/ClipCache.h"
 #include "engine/audio/Synth.h"
 #include "game/art/SoundRecipes.h"
 
@@ -45,7 +46,11 @@ SoundInfo InfoOf(SoundId id) { return kInfo[Index(id)]; }
 
 std::shared_ptr<engine::AudioClip> SoundClip(SoundId id) {
     std::shared_ptr<engine::AudioClip>& clip = Cache()[Index(id)];
-    if (!clip) clip = engine::Synth::MakeClip(kInfo[Index(id)].name, recipes::Render(id), recipes::SampleRate(id));
+    if (clip) return clip;
+    const SoundInfo& info = kInfo[Index(id)];
+    auto make = [&] { return engine::Synth::MakeClip(info.name, recipes::Render(id), recipes::SampleRate(id)); };
+    // Music takes most of start-up to synthesise, so it is made once per installation.
+    clip = info.tempo > 0 ? engine::ClipCache::Get(info.name, make) : make();
     return clip;
 }
 

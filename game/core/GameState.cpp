@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/services/JsonTree.h"
 
 #include "game/charm/enemy.h"

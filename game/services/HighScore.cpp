@@ -1,5 +1,7 @@
 #include "game/services/HighScore.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

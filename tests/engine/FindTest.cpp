@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/World.h"
 #include "support/Fixture.h"
 
 using namespace engine;
@@ -34,6 +35,40 @@ TEST_F(FindTest, TagsActiveOnlyInOrder) {
     EXPECT_EQ(GameObject::FindWithTag("girls"), b);
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("girls"), (std::vector<GameObject*>{b, c}));
     EXPECT_TRUE(GameObject::FindGameObjectsWithTag("none").empty());
+}
+
+// Asked again and again, as components do every frame, the answer follows every change it
+// depends on, each made between two questions.
+TEST_F(FindTest, RepeatedTagSearchesFollowEveryChange) {
+    using List = std::vector<GameObject*>;
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    auto* holder = GameObject::Create("holder");
+    a->tag = b->tag = "girls";
+    auto girls = [] { return GameObject::FindGameObjectsWithTag("girls"); };
+    EXPECT_EQ(girls(), (List{a, b}));
+    EXPECT_EQ(girls(), (List{a, b}));
+
+    b->tag = "boys";  // tag
+    EXPECT_EQ(girls(), (List{a}));
+    b->tag = "girls";
+    a->SetActive(false);  // activation
+    EXPECT_EQ(girls(), (List{b}));
+    a->SetActive(true);
+    holder->SetActive(false);
+    b->transform().SetParent(&holder->transform());  // parent: now under an inactive object
+    EXPECT_EQ(girls(), (List{a}));
+    holder->SetActive(true);
+    EXPECT_EQ(girls(), (List{a, b}));
+    a->transform().SetParent(&holder->transform());  // order follows the hierarchy
+    EXPECT_EQ(girls(), (List{b, a}));
+
+    auto* c = GameObject::Create("c");  // creation
+    c->tag = "girls";
+    EXPECT_EQ(girls(), (List{b, a, c}));
+    Destroy(holder);  // destruction, children with it
+    Step();
+    EXPECT_EQ(girls(), (List{c}));
 }
 
 TEST_F(FindTest, GetComponentInChildrenSkipsInactiveUnlessAsked) {

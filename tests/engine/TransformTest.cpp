@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/object/GameObject.h"
 #include "engine/object/World.h"
 #include "support/Fixture.h"
@@ -64,6 +66,41 @@ TEST_F(TransformTest, ReparentKeepsWorldPlacement) {
     Vector3 w = c->transform().position();
     c->transform().SetParent(nullptr);
     ExpectNear(c->transform().position(), w);
+}
+
+// World placements are kept between reads; every later edit of any field up the chain, a new
+// parent, or a parent made where a freed one was, shows in the next read.
+TEST_F(TransformTest, WorldPlacementFollowsEditsMadeAfterAnEarlierRead) {
+    auto* top = GameObject::Create("top");
+    auto* mid = GameObject::Create("mid", &top->transform());
+    auto* leaf = GameObject::Create("leaf", &mid->transform());
+    leaf->transform().localPosition = {1, 0, 0};
+    ExpectNear(leaf->transform().position(), {1, 0, 0});
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        Vector3 expected;
+    } cases[] = {
+        {"the grandparent moves", [&] { top->transform().localPosition = {0, 5, 0}; }, {1, 5, 0}},
+        {"the parent turns", [&] { mid->transform().localRotation = 90; }, {0, 6, 0}},
+        {"the grandparent scales", [&] { top->transform().localScale = {2, 2, 1}; }, {0, 7, 0}},
+        {"the leaf moves", [&] { leaf->transform().localPosition = {0, 1, 0}; }, {-2, 5, 0}},
+        {"the parent turns back", [&] { mid->transform().localRotation = 0; }, {0, 7, 0}},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        SCOPED_TRACE(c.what);
+        ExpectNear(leaf->transform().position(), c.expected);
+    }
+
+    leaf->transform().SetParent(nullptr, false);
+    ExpectNear(leaf->transform().position(), {0, 1, 0});
+    Destroy(top);
+    Step();
+    auto* other = GameObject::Create("other");
+    other->transform().localPosition = {3, 0, 0};
+    leaf->transform().SetParent(&other->transform(), false);
+    ExpectNear(leaf->transform().position(), {3, 1, 0});
 }
 
 TEST_F(TransformTest, ReparentUnderOwnChildIsRefused) {

@@ -2,6 +2,8 @@
 // read from a shared board another client wrote.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "engine/base/Utf8.h"

@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/audio/Audio.h"
+
+namespace engine {
+
+// Clips that take long to make (synthesised music), kept in the cache directory as 16-bit PCM, so
+// only the first run of an installation makes them. A file counts only when it was written by
+// this very executable (its size and modification time are in the file), so a rebuilt or
+// reinstalled game makes its clips again. Where the executable cannot be identified (no
+// /proc/self/exe) or the directory cannot be written, clips are just made.
+class ClipCache {
+public:
+    // The stored clip named `name`, else `make()`, which is then stored (a failure to store is one
+    // warning; the clip is returned all the same).
+    static std::shared_ptr<AudioClip> Get(const std::string& name, const std::function<std::shared_ptr<AudioClip>()>& make);
+};
+
+}  // namespace engine
