@@ -155,8 +155,11 @@ async function playThroughTutorial(phone) {
   await tapUntil(phone, () => uiPoint(phone, 'btnPlay'), () => call(phone, 'uiPoint', 'btnNormal'), 'Play');
   await tapUntil(phone, () => uiPoint(phone, 'btnNormal'), async () => (await call(phone, 'scene')) === 'tutorial', 'Normal');
   await phone.page.waitForTimeout(800);
-  await hold(phone, await call(phone, 'worldPoint', 6, 0), 2000);
-  await phone.page.waitForTimeout(300);
+  // Walk to the first mark, then on to the hearts that start the boost.
+  await hold(phone, await call(phone, 'worldPoint', 6, 0), 1000);
+  await phone.page.waitForTimeout(500);
+  await hold(phone, await call(phone, 'worldPoint', 16, 0), 1000);
+  await phone.page.waitForTimeout(1000);
   await hold(phone, await objectPoint(phone, 'vung_quyenru'), 100);
   for (let i = 0; i < 8; ++i) await tap(phone, await call(phone, 'worldPoint', 20, 6));
   await phone.page.waitForTimeout(1000);
@@ -210,9 +213,10 @@ async function playThroughTutorial(phone) {
   // A continue that was taken is not offered again: the name dialog may come at once.
   const next = await waitFor(phone, 'the continue offer or the name dialog', async () =>
     (await call(phone, 'uiPoint', 'btnOK')) ? 'name' : (await call(phone, 'uiPoint', 'btnNoThanks')) ? 'offer' : null);
-  if (next === 'offer') await tapUntil(phone, () => uiPoint(phone, 'btnNoThanks'), () => call(phone, 'uiPoint', 'btnOK'), 'No thanks');
+  if (next === 'offer') await tapUntil(phone, () => uiPoint(phone, 'btnNoThanks'), async () => !(await call(phone, 'uiPoint', 'btnNoThanks')), 'No thanks');
   // A first score on an empty leaderboard earns a place: a touch on the name field brings up the
   // keyboard (the page's own input takes the focus), the name is typed on it and confirmed.
+  await uiPoint(phone, 'btnOK');
   await tapUntil(phone, () => uiPoint(phone, 'InputField'),
                  () => phone.page.evaluate(() => document.activeElement && document.activeElement.tagName === 'INPUT'), 'the name field');
   await phone.page.keyboard.type('Ann Lee');
