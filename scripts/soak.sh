@@ -32,41 +32,42 @@ objects=(play chuong replay btnVideo btnLetGo vung_quyenru nv nhanvat hocsinh_1 
 widgets=(btnPlay btnNormal btnEndless btnTutorial btnHome btnReplay btnResume btnMute btnSound btnOK
          btnNoThanks btnClose btnVideo btnLetGo btnMoreGame Pause)
 
-# Writes the script of one seed: a command every 0.05 to 1.5 s of unscaled time.
+# Writes the script of one seed: a command every 0.05 to 1.5 s of unscaled time. Times are kept
+# in centiseconds and every random number is drawn in this shell (a subshell reseeds RANDOM), so a
+# seed always writes the same script.
 generate() {
-  local seed="$1" seconds="$2" out="$3" t=0 n=0
+  local seed="$1" seconds="$2" out="$3" t=0 end=$(( $2 * 100 )) at x y kind step
   RANDOM="$seed"
   : > "$out"
-  coordinate() { echo "$(( RANDOM % 35 - 17 )).$(( RANDOM % 10 ))"; }
-  while (( $(awk -v t="$t" -v s="$seconds" 'BEGIN{print (t < s) ? 1 : 0}') )); do
-    local kind=$(( RANDOM % 100 ))
+  stamp() { printf -v at '%d.%02d' $(( $1 / 100 )) $(( $1 % 100 )); }
+  point() { x="$(( RANDOM % 35 - 17 )).$(( RANDOM % 10 ))"; y="$(( RANDOM % 19 - 9 )).$(( RANDOM % 10 ))"; }
+  while (( t < end )); do
+    kind=$(( RANDOM % 100 ))
+    stamp "$t"; point
     if (( kind < 30 )); then
-      echo "$t tap $(coordinate) $(coordinate)" >> "$out"
+      echo "$at tap $x $y" >> "$out"
     elif (( kind < 45 )); then  # a hold, released later
-      local hold
-      hold=$(awk -v t="$t" -v r="$RANDOM" 'BEGIN{printf "%.2f", t + 0.2 + (r % 300) / 100}')
-      { echo "$t down $(coordinate) $(coordinate)"; echo "$hold up"; } >> "$out"
+      echo "$at down $x $y" >> "$out"
+      stamp $(( t + 20 + RANDOM % 300 )); echo "$at up" >> "$out"
     elif (( kind < 60 )); then  # a drag
-      local x y step
-      echo "$t down $(coordinate) $(coordinate)" >> "$out"
+      echo "$at down $x $y" >> "$out"
       for step in 1 2 3 4 5; do
-        echo "$(awk -v t="$t" -v s="$step" 'BEGIN{printf "%.2f", t + s * 0.1}') move $(coordinate) $(coordinate)" >> "$out"
+        stamp $(( t + step * 10 )); point; echo "$at move $x $y" >> "$out"
       done
-      echo "$(awk -v t="$t" 'BEGIN{printf "%.2f", t + 0.6}') up" >> "$out"
+      stamp $(( t + 60 )); echo "$at up" >> "$out"
     elif (( kind < 75 )); then
-      echo "$t tap-on ${objects[RANDOM % ${#objects[@]}]}" >> "$out"
+      echo "$at tap-on ${objects[RANDOM % ${#objects[@]}]}" >> "$out"
     elif (( kind < 80 )); then
-      echo "$t down-on ${objects[RANDOM % ${#objects[@]}]}" >> "$out"
+      echo "$at down-on ${objects[RANDOM % ${#objects[@]}]}" >> "$out"
     elif (( kind < 97 )); then
-      echo "$t click ${widgets[RANDOM % ${#widgets[@]}]}" >> "$out"
+      echo "$at click ${widgets[RANDOM % ${#widgets[@]}]}" >> "$out"
     else
-      echo "$t load ${scenes[RANDOM % ${#scenes[@]}]}" >> "$out"
+      echo "$at load ${scenes[RANDOM % ${#scenes[@]}]}" >> "$out"
     fi
-    n=$(( n + 1 ))
-    t=$(awk -v t="$t" -v r="$RANDOM" 'BEGIN{printf "%.2f", t + 0.05 + (r % 146) / 100}')
+    t=$(( t + 5 + RANDOM % 146 ))
   done
   local d
-  for (( d = 10; d < ${seconds%.*}; d += 10 )); do echo "$d dump $work/dump-$seed-$d.json" >> "$out"; done
+  for (( d = 10; d < seconds; d += 10 )); do echo "$d dump $work/dump-$seed-$d.json" >> "$out"; done
   echo "$seconds quit" >> "$out"
 }
 

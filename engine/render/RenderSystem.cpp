@@ -11,6 +11,7 @@
 #include "engine/render/PaintTarget.h"
 #include "engine/render/Painter.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 
 namespace engine {
 
@@ -154,6 +155,18 @@ void DrawLineRenderer(const LineRenderer& line, const Camera& camera, float pixe
     Painter::DrawPolyline(px, widths, colors);
 }
 
+// Through the painter's one text path, so world and canvas texts share the glyph cache. Not turned
+// and never mirrored: a label on a flipped character still reads.
+void DrawTextRenderer(const TextRenderer& t, const Camera& camera, float pixelsPerUnit) {
+    if (t.text.empty()) return;
+    const Vector2 k = t.worldScale();
+    if (k.x <= 0 || k.y <= 0) return;
+    const Vector3 sp = camera.WorldToScreenPoint(t.transform().position());
+    const float w = t.size.x * k.x * pixelsPerUnit, h = t.size.y * k.y * pixelsPerUnit;
+    Painter::DrawText(t.text, {sp.x - w / 2, sp.y - h / 2, w, h}, t.fontSize * k.y * pixelsPerUnit, t.color, t.alignment,
+                      t.richText, t.outline);
+}
+
 }  // namespace
 
 void RenderSystem::DrawCamera(const Camera& camera) {
@@ -181,6 +194,7 @@ void RenderSystem::DrawCamera(const Camera& camera) {
     for (const Item* it : sorted_) {
         if (auto* s = dynamic_cast<const SpriteRenderer*>(it->renderer)) DrawSpriteRenderer(*s, camera, pixelsPerUnit);
         else if (auto* l = dynamic_cast<const LineRenderer*>(it->renderer)) DrawLineRenderer(*l, camera, pixelsPerUnit);
+        else if (auto* t = dynamic_cast<const TextRenderer*>(it->renderer)) DrawTextRenderer(*t, camera, pixelsPerUnit);
     }
     Painter::PopClip();
 }

@@ -158,9 +158,13 @@ private:
             if (wholeTree) tree_ = std::move(previous);
             else for (const std::string& key : touched) json_tree::Set(tree_, {key}, std::move(previous[key]));
             std::string message = "cannot write " + what + ": " + error;
-            PostLog(LogType::Error, "Database: " + message);
+            // Every failed write is faulted to its caller, but the log hears of a full disk once.
+            if (!writesFailing_) PostLog(LogType::Error, "Database: " + message + " (further failed writes are not logged until one goes through)");
+            writesFailing_ = true;
             return done({TaskStatus::Faulted, {}, message});
         }
+        if (writesFailing_) PostLog(LogType::Log, "Database: writes to " + file_.string() + " go through again");
+        writesFailing_ = false;
         // Kept in memory while the file could not be opened; it goes to the file once it opens.
         if (store_->waitingForFile() && store_->Retry())
             PostLog(LogType::Log, "Realtime database store " + file_.string() + " opened again; saving to it");
@@ -217,6 +221,7 @@ private:
 
     // The work queue's alone.
     std::optional<SqliteFile> store_;
+    bool writesFailing_ = false;
     nlohmann::json tree_;
     std::map<int, Watch> watches_;
 };

@@ -316,11 +316,15 @@ void enemy::die() {
     StartRoutine(changePos());
 }
 
-engine::Routine enemy::changePos() {
-    lentim::kiemtra_scale_traitim = false;
+int enemy::WinPoints() {
     // The multiplier's whole part, so floors 1 to 3 pay the same and the top floor twice that.
     const float xscore = lentim::instance ? lentim::instance->Xscore : 1.f;
-    load_diem::tongdiem += kWinScore * static_cast<int>(xscore);
+    return kWinScore * static_cast<int>(xscore);
+}
+
+engine::Routine enemy::changePos() {
+    lentim::kiemtra_scale_traitim = false;
+    load_diem::tongdiem += WinPoints();
     if (load_diem::instance) load_diem::instance->SetRunScore();
     co_await engine::Wait::Seconds(kFollowerAfter);
 

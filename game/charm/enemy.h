@@ -62,6 +62,8 @@ public:
     static constexpr float kStandUpAfter = 2;
     // A win pays this much times the floor multiplier's whole part.
     static constexpr int kWinScore = 30;
+    // What a win pays on the floor the character is on now; the pop-up shows it.
+    static int WinPoints();
     // The win's timeline: the follower appears, moves into the row, takes its slot; the carrier goes.
     static constexpr float kFollowerAfter = 0.5f;
     static constexpr float kFollowerMoveSeconds = 0.8f;

@@ -19,7 +19,12 @@ void load_diem::Start() {
     currentScore = static_cast<float>(tongdiem);
 }
 
-void load_diem::Update() { Show(txtScore, currentScore); }
+void load_diem::Update() {
+    Show(txtScore, currentScore);
+    // Only the end of the game raises the best, so during play this label stays as it started;
+    // once the end has stored a new best it reads it, as the end screen does.
+    if (txtBestScore) txtBestScore->text = std::to_string(highestScore);
+}
 
 void load_diem::SetRunScore() {
     // Each gain starts its own count-up; one already running goes on, and the latest ends last.

@@ -18,7 +18,9 @@
 #include "game/classroom/SpawnEnemy.h"
 #include "game/classroom/cogiao.h"
 #include "game/classroom/dichuyen.h"
+#include "game/classroom/PopupPoints.h"
 #include "game/classroom/lendiem.h"
+#include "engine/render/TextRenderer.h"
 #include "game/classroom/thaygiao.h"
 #include "game/art/Art.h"
 #include "game/art/ArtMotion.h"
@@ -109,9 +111,17 @@ void ScorePopup(GameObject* carrier, const char* spriteName, const char* plate) 
     GameObject* points = Child(&popup->transform(), spriteName, {}, false);
     auto* r = Paint(points, {0.8f, 0.35f}, {1, 0.84f, 0.2f, 1}, layer::kPopup);
     points->transform().localScale = {PopupBase::kPopupScale, PopupBase::kPopupScale, 1};
-    // The plate with the heart it was won for; the score above counts the points.
+    // The plate with the heart it was won for and the points the win paid, in front of it.
     if (ApplySprite(r, plate, Fit::Contain))
-        AddArt(&points->transform(), "tim_thuong", sprites::kHeartPickup, {0, 0, -0.01f}, layer::kPopup, 1, 0.26f);
+        AddArt(&points->transform(), "tim_thuong", sprites::kHeartPickup, {-0.24f, 0, -0.01f}, layer::kPopup, 1, 0.22f);
+    GameObject* number = Child(&points->transform(), "txtDiem", {0.09f, 0, -0.02f});
+    auto* text = number->AddComponent<engine::TextRenderer>();
+    text->fontSize = 0.2f;
+    text->size = {0.5f, 0.3f};
+    text->color = {0.45f, 0.1f, 0.25f, 1};
+    text->sortingLayerName = layer::kPopup;
+    text->sortingOrder = 2;
+    points->AddComponent<PopupPoints>()->label = text;
 }
 
 // The charm zone and everything the charm target shows on it, hidden as a fresh target has them.

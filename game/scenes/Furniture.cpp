@@ -220,11 +220,6 @@ marginTopRight* PinTopRight(GameObject* go, float marginTop, float marginRight) 
     });
 }
 
-void AttachHudCorners(GameObject* topLeft, GameObject* topRight, float marginTop, float marginSide) {
-    PinTopLeft(topLeft, marginTop, marginSide);
-    PinTopRight(topRight, marginTop, marginSide);
-}
-
 UIAnimation* AttachUIAnimation(GameObject* go, UIAnim type, const UIAnimationSettings& s) {
     return AddConfigured<UIAnimation>(go, [&](UIAnimation& a) {
         a.type = type;

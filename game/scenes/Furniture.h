@@ -48,8 +48,6 @@ lb_drag* AttachDrag(engine::GameObject* go);
 // the camera: the camera's own move then carries them, so they never trail it by a frame.
 marginTopLeft* PinTopLeft(engine::GameObject* go, float marginTop, float marginLeft);
 marginTopRight* PinTopRight(engine::GameObject* go, float marginTop, float marginRight);
-// Either object may be null.
-void AttachHudCorners(engine::GameObject* topLeft, engine::GameObject* topRight, float marginTop, float marginSide);
 
 // UI animation. The defaults are the component's.
 struct UIAnimationSettings {

@@ -1,5 +1,6 @@
 #include "game/scenes/GameScene.h"
 
+#include <span>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -14,6 +15,7 @@
 #include "game/core/camera.h"
 #include "game/core/camera_dichuyen.h"
 #include "game/core/click.h"
+#include "game/frontend/ViewLayout.h"
 #include "game/core/load_diem.h"
 #include "game/core/load_nhanvat.h"
 #include "game/core/lentim.h"
@@ -24,9 +26,11 @@
 #include "game/core/TimeUpBell.h"
 #include "game/ui/SceneFade.h"
 #include "game/scenes/Dialogs.h"
+#include "game/scenes/EndScreen.h"
 #include "game/scenes/Hearts.h"
-#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Widgets.h"
 #include "game/art/Puppet.h"
+#include "game/scenes/Palette.h"
 #include "game/scenes/SceneKit.h"
 #include "game/art/Sounds.h"
 
@@ -40,15 +44,28 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-// HUD places in the camera's own space (it shows x -17.8..17.8 and y -10..10 at 16:9; kept within
-// x ±13.3 so a 4:3 screen shows them too, and clear of the sound button in the top right corner and
-// of the score in the middle). The video button lies wholly in the band above y = 9, where presses
-// do not steer, beside the clock it adds time to.
-constexpr Vector3 kHeartsAt{0, 8.4f, 0};            // world y; the camera keeps its x on the character
-constexpr Vector3 kClockAt{9.2f, 7.9f, 10};
+// The HUD is pinned to the view's top corners (world units from the edges to each piece's centre):
+// the pause button and below it the hearts at the left; at the right the clock, left of the
+// sound button on a wide screen and below it on an upright one, with the video button beside it.
+constexpr float kHeartsY = 8.4f;  // the display's world height until its pin places it
 constexpr float kClockSize = 3.0f;
-constexpr Vector3 kVideoButtonAt{5.6f, 9.45f, 10};
 constexpr Vector2 kVideoButtonSize{3.2f, 0.9f};
+constexpr std::size_t kHudPins = 3;
+constexpr widgets::Pin kWideHud[kHudPins] = {
+    {kPauseButton, widgets::Corner::TopLeft, 0.5f, 0.9f},
+    {"dongho", widgets::Corner::TopRight, 1.7f, 4.1f},
+    {"btnVideo", widgets::Corner::TopRight, 0.55f, 7.45f},
+};
+constexpr widgets::Pin kTallHud[kHudPins] = {
+    {kPauseButton, widgets::Corner::TopLeft, 0.5f, 0.9f},
+    {"dongho", widgets::Corner::TopRight, 4.3f, 1.65f},
+    {"btnVideo", widgets::Corner::TopRight, 6.3f, 1.65f},
+};
+// The hearts under the pause button; upright, under the score, which takes the top edge's middle.
+constexpr widgets::Pin kWideHearts[1] = {{"", widgets::Corner::TopLeft, 1.55f, 0.6f}};
+constexpr widgets::Pin kTallHearts[1] = {{"", widgets::Corner::TopLeft, 3.9f, 0.6f}};
+// The score in the middle of the top edge, above every dialog's panel.
+constexpr widgets::Spot kScore[1] = {{"score", {0.5f, 1}, {0, -71}}};
 // The drawn hand's hub lies this far (a fraction of its height) below the sprite's centre.
 constexpr float kClockHandHubFromCentre = 30.f / 84.f;
 
@@ -68,26 +85,6 @@ constexpr int kSupperGirlFloor = 4;
 using kit::Child;
 
 using kit::Paint;
-
-engine::RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->pivot = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return rt;
-}
-
-engine::Text* Label(GameObject* go, int size, Color color, engine::TextAnchor alignment) {
-    auto* t = go->AddComponent<engine::Text>();
-    t->fontSize = size;
-    t->color = color;
-    t->alignment = alignment;
-    t->bold = true;
-    t->outline = {0, 0, 0, 0.7f};
-    t->raycastTarget = false;  // labels never take presses from the world below
-    return t;
-}
 
 }  // namespace
 
@@ -149,7 +146,7 @@ void BuildCamera(GameScene& scene) {
     // The hearts display is a world object the camera carries along; its icons are the hearts
     // component's.
     GameObject* hearts = GameObject::Create("diemTim");
-    hearts->transform().localPosition = {at.x, kHeartsAt.y, 0};
+    hearts->transform().localPosition = {at.x, kHeartsY, 0};
     scene.diemTim = hearts;
 
     auto* follow = cam->AddComponent<camera>();
@@ -161,7 +158,7 @@ void BuildCamera(GameScene& scene) {
 void BuildHud(GameScene& scene) {
     // The clock rides on the camera, so it stays in its corner wherever the character walks.
     Transform* onCamera = scene.camera ? &scene.camera->transform() : nullptr;
-    GameObject* clockObject = Child(onCamera, "dongho", kClockAt);
+    GameObject* clockObject = Child(onCamera, "dongho", {0, 0, 10});
     auto* face = Paint(clockObject, {kClockSize, kClockSize}, {0.97f, 0.96f, 0.9f, 1}, "Foreground", 0);
     const bool drawnFace = ApplySprite(face, sprites::kClockFace);
     if (!drawnFace)
@@ -185,7 +182,7 @@ void BuildHud(GameScene& scene) {
     bell->AddComponent<engine::AudioSource>()->clip = SoundClip(SoundId::TimeUp);
     bell->AddComponent<TimeUpBell>()->clock = clock;
 
-    GameObject* video = Child(onCamera, "btnVideo", kVideoButtonAt);
+    GameObject* video = Child(onCamera, "btnVideo", {0, 0, 10});
     auto* pill = Paint(video, kVideoButtonSize, {0.2f, 0.7f, 0.3f, 1}, "Foreground", 3);
     // The drawn pill keeps its shape inside the button's box, so it never reaches below the band.
     if (ApplySprite(pill, sprites::kButtonGreen, Fit::Contain)) {
@@ -220,22 +217,27 @@ void BuildHud(GameScene& scene) {
     // The in-game sound toggle, right of the clock.
     widgets::SoundButton(&canvas->transform());
 
-    GameObject* score = GameObject::Create("score", &canvas->transform());
-    Place(score, {0.5f, 1}, {0, -16}, {360, 110});
-    GameObject* running = GameObject::Create("txtScore", &score->transform());
-    Place(running, {0.5f, 1}, {0, 0}, {360, 64});
     // "BEST" and the number side by side, meeting at the middle, so a bare number under the
     // score does not read as a second score.
-    const Color gold{1, 0.85f, 0.35f, 1};
-    GameObject* caption = GameObject::Create("txtBestCaption", &score->transform());
-    Place(caption, {0.5f, 0}, {-94, 0}, {180, 40});
-    Label(caption, 22, gold, engine::TextAnchor::MiddleRight)->text = "BEST";
-    GameObject* best = GameObject::Create("txtBestScore", &score->transform());
-    Place(best, {0.5f, 0}, {86, 0}, {160, 40});
+    GameObject* score = widgets::Node(&canvas->transform(), "score", {0.5f, 1}, kScore[0].position, {360, 110});
+    GameObject* running = widgets::Node(&score->transform(), "txtScore", {0.5f, 1}, {0, -32}, {360, 64});
+    GameObject* caption = widgets::Node(&score->transform(), "txtBestCaption", {0.5f, 0}, {-94, 20}, {180, 40});
+    widgets::Label(caption, "BEST", 22, palette::kGold, engine::TextAnchor::MiddleRight);
+    GameObject* best = widgets::Node(&score->transform(), "txtBestScore", {0.5f, 0}, {86, 20}, {160, 40});
     auto* display = score->AddComponent<load_diem>();
-    display->txtScore = Label(running, 52, Color::White(), engine::TextAnchor::MiddleCenter);
-    display->txtBestScore = Label(best, 28, gold, engine::TextAnchor::MiddleLeft);
+    display->txtScore = widgets::Label(running, "", 52, Color::White(), engine::TextAnchor::MiddleCenter);
+    display->txtBestScore = widgets::Label(best, "", 28, palette::kGold, engine::TextAnchor::MiddleLeft);
     scene.score = score;
+
+    // Pinned and placed for the screen it is on, and again when that changes. Made after the
+    // camera's follow, so the pins have the last word on where the hearts display goes.
+    engine::Ref<GameObject> camRef(scene.camera), heartsRef(scene.diemTim);
+    engine::Transform* ui = &canvas->transform();
+    canvas->AddComponent<ViewLayout>()->arrange = [camRef, heartsRef, ui](const ViewShape& view) {
+        if (camRef) widgets::Arrange(&camRef->transform(), std::span(view.tall ? kTallHud : kWideHud));
+        if (heartsRef) widgets::Arrange(&heartsRef->transform(), std::span(view.tall ? kTallHearts : kWideHearts));
+        widgets::Arrange(ui, std::span(kScore));
+    };
 }
 
 void BuildControls(GameScene& scene) {

@@ -34,9 +34,9 @@ constexpr Color kHeartRed{0.92f, 0.16f, 0.3f, 1};
 constexpr Color kSuperGold{1, 0.78f, 0.15f, 1};
 constexpr Color kGlowPink{1, 0.45f, 0.75f, 0.35f};
 
-// The icons: two rows of six at the top left, inside the part of the view a 4:3 screen shows too
-// (x within ±13.3 of the camera) and clear of the score in the middle.
-constexpr float kIconLeft = -12.6f;
+// The icons: two rows of six from the hearts display's origin, which is pinned below the pause
+// button at the view's top-left corner.
+constexpr float kIconLeft = 0;
 constexpr float kIconStep = 1.05f;
 constexpr int kIconsPerRow = 6;
 constexpr float kIconSize = 0.9f;

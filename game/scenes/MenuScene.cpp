@@ -1,5 +1,7 @@
 #include "game/scenes/MenuScene.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -13,11 +15,13 @@
 #include "game/frontend/GameMenu.h"
 #include "game/frontend/ModeMarker.h"
 #include "game/frontend/MuteKey.h"
+#include "game/frontend/ViewLayout.h"
 #include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
 #include "game/ui/SceneFade.h"
-#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Widgets.h"
 #include "game/art/Puppet.h"
+#include "game/scenes/Palette.h"
 #include "game/scenes/Scenery.h"
 
 namespace game {
@@ -32,12 +36,35 @@ using engine::Vector2;
 using engine::Vector3;
 using scenery::Shape;
 
-constexpr Color kInk{0.2f, 0.1f, 0.28f, 1};
-constexpr Color kPink{1, 0.42f, 0.58f, 1};
-constexpr Color kGold{1, 0.82f, 0.3f, 1};
+using palette::kGold;
+using palette::kInk;
+using palette::kPink;
 constexpr float kGroundY = -7.2f;   // where the walkers' feet are
 constexpr Vector3 kGateAt{-15.2f, kGroundY, 0};
-constexpr int kRankRows = 5;
+constexpr int kRankRows = 10;
+constexpr float kRankRowStep = 66;
+constexpr float kModeCardWidth = 780;
+
+// Where the menu's pieces go on a wide screen (16:9 and wider), a narrower one (4:3) and one held
+// upright, in canvas units; the leaderboard and the buttons never meet, and the gate keeps clear
+// of both (see the layout below).
+constexpr std::size_t kMenuSpots = 6;
+constexpr widgets::Spot kWideMenu[kMenuSpots] = {
+    {"title", {0.5f, 1}, {0, -78}},         {"subtitle", {0.5f, 1}, {0, -150}},
+    {"btnPlay", {0, 0.5f}, {330, 40}},      {"btnTutorial", {0, 0.5f}, {330, -82}},
+    {"btnMoreGame", {0, 0.5f}, {330, -180}}, {"bangxephang", {1, 0.5f}, {-290, -40}},
+};
+constexpr widgets::Spot kNarrowMenu[kMenuSpots] = {
+    {"title", {0.5f, 1}, {0, -78}},                  {"subtitle", {0.5f, 1}, {0, -150}},
+    {"btnPlay", {0, 0.5f}, {215, 135}, 0.85f},       {"btnTutorial", {0, 0.5f}, {215, 30}, 0.85f},
+    {"btnMoreGame", {0, 0.5f}, {215, -60}, 0.85f},   {"bangxephang", {1, 0.5f}, {-255, -40}},
+};
+// Upright: the title over the leaderboard, the buttons below it right of the gate.
+constexpr widgets::Spot kTallMenu[kMenuSpots] = {
+    {"title", {0.5f, 1}, {0, -125}},                 {"subtitle", {0.5f, 1}, {0, -165}},
+    {"btnPlay", {0.5f, 1}, {67, -439}, 0.6f},        {"btnTutorial", {0.5f, 1}, {67, -515}, 0.6f},
+    {"btnMoreGame", {0.5f, 1}, {67, -577}, 0.6f},    {"bangxephang", {0.5f, 1}, {0, -289}, 0.45f},
+};
 
 void Backdrop() {
     GameObject* yard = GameObject::Create("sanvuon");
@@ -90,7 +117,7 @@ void Walkers() {
 }
 
 // The gate to the schoolyard: a press walks nobody, it loads "santruong" a second later.
-void Gate(Vector2 screenCentre) {
+void Gate() {
     GameObject* gate = GameObject::Create("play");
     gate->transform().localPosition = kGateAt;
     Transform* t = &gate->transform();
@@ -103,7 +130,7 @@ void Gate(Vector2 screenCentre) {
     gate->GetComponent<engine::BoxCollider2D>()->offset = {0, 1.9f};
     gate->AddComponent<len_xuong>();
     AttachSpriteButtonFeel(gate);
-    widgets::PinnedLabel(gate, screenCentre, {0, -0.55f}, {220, 40}, "Schoolyard", 24, Color::White());
+    widgets::PinnedLabel(gate, {0, -0.55f}, {220, 40}, "Schoolyard", 24, Color::White());
 }
 
 GameObject* Title(Transform* canvas) {
@@ -126,11 +153,13 @@ GameObject* RankPanel(Transform* canvas, float fromRight) {
     star->GetComponent<engine::Image>()->color = kGold;
     star->GetComponent<engine::Image>()->raycastTarget = false;
 
-    GameObject* rows = widgets::Node(&panel->transform(), "lstRank", {0.5f, 0.5f}, {0, -30}, {430, 330});
+    // Five rows in sight; the rest of the board scrolls into view.
+    GameObject* rows = widgets::ScrollList(&panel->transform(), "lstRank", {0.5f, 0.5f}, {0, -30}, {430, 330},
+                                           {430, kRankRowStep * kRankRows});
     const Color medals[] = {{1, 0.8f, 0.25f, 1}, {0.8f, 0.82f, 0.88f, 1}, {0.85f, 0.55f, 0.3f, 1}};
     for (int i = 0; i < kRankRows; ++i) {
         GameObject* row = widgets::Node(&rows->transform(), "rank_" + std::to_string(i + 1), {0.5f, 1},
-                                        {0, -33 - 66.f * static_cast<float>(i)}, {430, 58});
+                                        {0, -kRankRowStep / 2 - kRankRowStep * static_cast<float>(i)}, {430, 58});
         widgets::Panel(row, i % 2 ? Color{1, 1, 1, 0.06f} : Color{1, 1, 1, 0.12f}, 18);
         GameObject* badge = widgets::Node(&row->transform(), "badge", {0, 0.5f}, {34, 0}, {44, 44});
         auto* disc = badge->AddComponent<engine::Image>();
@@ -144,6 +173,7 @@ GameObject* RankPanel(Transform* canvas, float fromRight) {
         widgets::Label(widgets::Node(&row->transform(), "txtScore", {1, 0.5f}, {-70, 0}, {120, 50}), "-", 26, kGold,
                        TextAnchor::MiddleRight);
     }
+    AttachListRows(widgets::ScrollOf(rows));
     return rows;
 }
 
@@ -153,7 +183,7 @@ GameObject* ModePanel(Transform* canvas, const engine::Ref<GameMenu>& menu) {
     auto* dim = panel->AddComponent<engine::Image>();
     dim->color = {0.05f, 0.02f, 0.1f, 0.6f};
     dim->raycastTarget = true;  // the menu behind cannot be pressed while the panel is open
-    GameObject* card = widgets::Node(&panel->transform(), "card", {0.5f, 0.5f}, {0, -10}, {780, 470});
+    GameObject* card = widgets::Node(&panel->transform(), "card", {0.5f, 0.5f}, {0, -10}, {kModeCardWidth, 470});
     widgets::Panel(card, {0.99f, 0.96f, 1, 1}, 36, true);
     Transform* c = &card->transform();
     auto* head = widgets::Label(widgets::Node(c, "txtChoose", {0.5f, 1}, {0, -52}, {700, 60}), "CHOOSE A MODE", 44,
@@ -216,17 +246,9 @@ void BuildMenuScene() {
     cam->tag = "MainCamera";
     cam->transform().localPosition = {0, 0, -10};
     cam->AddComponent<engine::Camera>()->orthographicSize = 10;
-    const Vector2 screenCentre{0, 0};
-    // A narrower screen than 16:9 (a 4:3 one is 960 canvas units across) brings the buttons in
-    // and the leaderboard to the right edge, so the two never overlap.
-    const float canvasWidth = 720 * cam->GetComponent<engine::Camera>()->aspect();
-    const bool narrow = canvasWidth < 1200;
-    const float buttonsX = narrow ? 215 : 330;
-    const float boardFromRight = narrow ? -255 : -290;
-
     Backdrop();
     Walkers();
-    Gate(screenCentre);
+    Gate();
 
     GameObject* music = widgets::Music();
 
@@ -236,20 +258,21 @@ void BuildMenuScene() {
     auto* menu = menuObject->AddComponent<GameMenu>();
     engine::Ref<GameMenu> menuRef(menu);
 
-    AttachHintPulse(Title(ui));
+    GameObject* title = Title(ui);
+    AttachHintPulse(title);
     // Play asks for the mode first; the mode panel is built last, so it opens over the rest.
     // The pills' art is 3.2 by 1.04; the buttons keep near that shape so it is not stretched.
-    GameObject* play = widgets::Button(ui, "btnPlay", {0, 0.5f}, {buttonsX, 40}, {380, 124}, kPink, "PLAY", 60, nullptr,
+    GameObject* play = widgets::Button(ui, "btnPlay", {0, 0.5f}, {330, 40}, {380, 124}, kPink, "PLAY", 60, nullptr,
                                        sprites::kButtonPink);
-    widgets::Button(ui, "btnTutorial", {0, 0.5f}, {buttonsX, -82}, {300, 90}, {0.3f, 0.6f, 0.95f, 1}, "TUTORIAL", 32,
+    widgets::Button(ui, "btnTutorial", {0, 0.5f}, {330, -82}, {300, 90}, {0.3f, 0.6f, 0.95f, 1}, "TUTORIAL", 32,
                     [menuRef] {
                         if (menuRef) menuRef->Tutorial();
                     }, sprites::kButtonBlue);
-    widgets::Button(ui, "btnMoreGame", {0, 0.5f}, {buttonsX, -180}, {270, 84}, {1, 0.6f, 0.2f, 1}, "MORE GAMES", 28,
+    widgets::Button(ui, "btnMoreGame", {0, 0.5f}, {330, -180}, {270, 84}, {1, 0.6f, 0.2f, 1}, "MORE GAMES", 28,
                     [menuRef] {
                         if (menuRef) menuRef->MoreGame();
                     }, sprites::kButtonOrange);
-    GameObject* rows = RankPanel(ui, boardFromRight);
+    GameObject* rows = RankPanel(ui, -290);
 
     // The mute button's image is the state: white while sound is on, half transparent when muted.
     GameObject* mute = widgets::Node(ui, "btnMute", {1, 1}, {-62, -62}, {88, 88});
@@ -269,6 +292,26 @@ void BuildMenuScene() {
         if (modeRef) modeRef->SetActive(true);
     });
     GameObject* cover = widgets::BlackCover(ui, "BgBlack");
+
+    // Laid out for the screen it is on, and again when that changes.
+    engine::Ref<GameObject> gate(GameObject::Find("play"));
+    engine::Ref<engine::Text> titleText(title->GetComponent<engine::Text>());
+    engine::Ref<engine::Text> subtitleText(ui->Find("subtitle")->gameObject().GetComponent<engine::Text>());
+    menuObject->AddComponent<ViewLayout>()->arrange = [ui, gate, titleText, subtitleText](const ViewShape& view) {
+        // The title pulses by scale, so an upright screen takes smaller letters instead.
+        if (titleText) titleText->fontSize = view.tall ? 40 : 96;
+        if (subtitleText) subtitleText->fontSize = view.tall ? 14 : 28;
+        const widgets::Spot* table = kWideMenu;
+        if (view.tall) table = kTallMenu;
+        else if (view.canvasWidth < 1200) table = kNarrowMenu;
+        widgets::Arrange(ui, std::span(table, kMenuSpots));
+        // The card of the mode choice fits across the screen.
+        const float card = std::min(1.f, (view.canvasWidth - 24) / kModeCardWidth);
+        const widgets::Spot mode[] = {{"modeGame/card", {0.5f, 0.5f}, {0, -10}, card}};
+        widgets::Arrange(ui, mode);
+        // The gate stands near the left edge of the view, clear of the buttons.
+        if (gate) gate->transform().localPosition = {-view.halfWidth + (view.tall ? 2.3f : 2.6f), kGroundY, 0};
+    };
 
     menu->BgMusic = music;
     menu->btnMute = mute;

@@ -1,6 +1,7 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/object/SceneManager.h"
+#include "game/scenes/AdCheckScene.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/Schoolyard.h"
@@ -13,6 +14,7 @@ void RegisterScenes() {
     engine::SceneManager::Register(1, "game", BuildGameScene);
     engine::SceneManager::Register(2, "tutorial", BuildTutorialScene);
     engine::SceneManager::Register(-1, "santruong", BuildSchoolyard);
+    engine::SceneManager::Register(-1, "adcheck", BuildAdCheckScene);
 }
 
 }  // namespace game

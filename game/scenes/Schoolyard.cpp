@@ -1,5 +1,7 @@
 #include "game/scenes/Schoolyard.h"
 
+#include <cmath>
+#include <span>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -8,6 +10,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/art/Shapes.h"
 #include "game/classroom/Move.h"
@@ -16,12 +19,14 @@
 #include "game/frontend/btn_sound.h"
 #include "game/frontend/chaynhac_button.h"
 #include "game/frontend/dont_destroy.h"
+#include "game/frontend/ViewLayout.h"
 #include "game/frontend/dungnhac.h"
 #include "game/art/Art.h"
 #include "game/scenes/Furniture.h"
 #include "game/ui/SceneFade.h"
-#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Widgets.h"
 #include "game/art/Puppet.h"
+#include "game/scenes/Palette.h"
 #include "game/scenes/Scenery.h"
 #include "game/art/Sounds.h"
 
@@ -38,7 +43,7 @@ using engine::Vector3;
 using scenery::Shape;
 
 constexpr float kMarkerX = 15.5f;  // the walkers turn here, just inside the view's edges
-constexpr Color kGold{1, 0.82f, 0.3f, 1};
+using palette::kGold;
 
 void Yard() {
     GameObject* yard = GameObject::Create("santruong");
@@ -162,7 +167,90 @@ void Crown() {
     crown->AddComponent<dont_destroy>();
 }
 
-void Ui(Vector2 screenCentre, GameObject* bell, GameObject* speaker) {
+// The notice board on the school's front: a press opens the maker's other games (the "more.url"
+// setting).
+GameObject* NoticeBoard() {
+    GameObject* board = GameObject::Create("bang_tin");
+    board->transform().localPosition = {-6.5f, 0.4f, 0.5f};
+    scenery::Paint(scenery::Piece(&board->transform(), "khung", {0, 0, 0}), Shape::Round, {3.8f, 1.9f},
+                   {0.5f, 0.3f, 0.2f, 1}, "Default", 2);
+    scenery::Paint(scenery::Piece(&board->transform(), "giay", {0, 0, -0.01f}), Shape::Round, {3.4f, 1.5f},
+                   {0.98f, 0.95f, 0.85f, 1}, "Default", 3);
+    board->AddComponent<engine::BoxCollider2D>()->size = {3.8f, 1.9f};
+    AttachMoreGames(board);
+    ClickSound();
+    widgets::PinnedLabel(board, {0, 0}, {130, 60}, "MORE\nGAMES", 22, {0.45f, 0.12f, 0.35f, 1})->outline =
+        Color::Clear();
+    return board;
+}
+
+// A ball on the court that a finger can push about.
+void Ball() {
+    GameObject* ball = GameObject::Create("qua_bong");
+    ball->transform().localPosition = {4.5f, -7.9f, 0.4f};
+    scenery::Paint(ball, Shape::Circle, {1.1f, 1.1f}, {0.95f, 0.45f, 0.25f, 1}, "Default", 6);
+    scenery::Paint(scenery::Piece(&ball->transform(), "soc", {0, 0, -0.01f}), Shape::Box, {1.1f, 0.14f},
+                   {1, 1, 1, 0.9f}, "Default", 7);
+    ball->AddComponent<engine::CircleCollider2D>()->radius = 0.55f;
+    AttachDrag(ball);
+}
+
+// The school flag: still until someone presses it, then it waves for the rest of the break.
+void Flag() {
+    GameObject* pole = GameObject::Create("cot_co");
+    pole->transform().localPosition = {15.0f, -3.8f, 1.5f};
+    scenery::Paint(scenery::Piece(&pole->transform(), "cot", {0, 3, 0}), Shape::Round, {0.25f, 6}, {0.7f, 0.7f, 0.75f, 1},
+                   "Default", 0);
+    GameObject* flag = scenery::Piece(&pole->transform(), "la_co", {0.95f, 5.3f, -0.01f});
+    scenery::Paint(flag, Shape::Box, {1.7f, 1.1f}, {0.9f, 0.2f, 0.3f, 1}, "Default", 1);
+    scenery::Paint(scenery::Piece(&flag->transform(), "sao", {0, 0, -0.01f}), Shape::Star, {0.55f, 0.55f},
+                   {1, 0.85f, 0.3f, 1}, "Default", 2);
+    flag->AddComponent<engine::BoxCollider2D>()->size = {1.9f, 1.3f};
+    auto* anim = flag->AddComponent<engine::Animator>();
+    anim->AddState("bay", 1.2f, true);
+    engine::Ref<GameObject> ref(flag);
+    anim->SetPoseHook([ref](const std::string&, float t) {
+        if (!ref) return;
+        const float wave = std::sin(t * 5.2f);
+        ref->transform().localScale = {1 - 0.12f * std::abs(wave), 1, 1};
+        ref->transform().localRotation = 4 * wave;
+    });
+    anim->SetEnabled(false);
+    AttachAnimateOnPress(flag);
+}
+
+// The founder's statue: the yard's people are built walking, and the bronze one must not.
+void Statue() {
+    scenery::PersonLook bronze{{{0.62f, 0.45f, 0.25f, 1}, {0.5f, 0.36f, 0.2f, 1}, {0.66f, 0.5f, 0.3f, 1}, 3.0f, false},
+                               PuppetKind::MaleTeacher, "thaygiao"};
+    GameObject* plinth = GameObject::Create("tuong");
+    plinth->transform().localPosition = {-16.5f, -6.2f, 1.8f};
+    scenery::Paint(scenery::Piece(&plinth->transform(), "be", {0, 0.5f, 0}), Shape::Box, {2.2f, 1}, {0.6f, 0.6f, 0.62f, 1},
+                   "Default", 0);
+    GameObject* figure = scenery::Person("tuong_dong", &plinth->transform(), {0, 1, 0}, bronze, 1, 0);
+    figure->AddComponent<engine::Animator>()->AddState("dichuyen", 1, true);
+    AttachAnimationOff(figure);
+}
+
+// The yard for a wide screen (kept within the 4:3 view) and for one held upright, where everything gathers inside
+// the narrow view.
+constexpr std::size_t kYardSpots = 9;
+constexpr widgets::WorldSpot kWideYard[kYardSpots] = {
+    {"cot_chuong", {-11.6f, -3.6f, 1}}, {"loa", {9.5f, 2.2f, 0.5f}},    {"bang_tin", {-6.5f, 0.4f, 0.5f}},
+    {"be_vuong_mien", {11.6f, -6.2f, 1}}, {"cot_co", {6.5f, -3.8f, 1.5f}}, {"tuong", {-9.0f, -6.2f, 1.8f}},
+    {"qua_bong", {4.5f, -7.9f, 0.4f}},    {"left", {-kMarkerX, -6, 2}},      {"right", {kMarkerX, -6, 2}},
+};
+constexpr widgets::WorldSpot kTallYard[kYardSpots] = {
+    {"cot_chuong", {-4.0f, -3.6f, 1}}, {"loa", {3.9f, 0.8f, 0.5f}},      {"bang_tin", {0.6f, 4.3f, 0.5f}},
+    {"be_vuong_mien", {3.6f, -6.2f, 1}}, {"cot_co", {-1.2f, -3.8f, 1.5f}}, {"tuong", {1.2f, -6.2f, 1.8f}},
+    {"qua_bong", {-2.0f, -8.3f, 0.4f}},  {"left", {-5.0f, -6, 2}},          {"right", {5.0f, -6, 2}},
+};
+constexpr widgets::Spot kWideYardUi[3] = {
+    {"title", {0.5f, 1}, {0, -56}}, {"subtitle", {0.5f, 1}, {0, -110}}, {"btnHome", {0, 1}, {120, -56}}};
+constexpr widgets::Spot kTallYardUi[3] = {
+    {"title", {0.5f, 1}, {0, -120}}, {"subtitle", {0.5f, 1}, {0, -160}}, {"btnHome", {0, 1}, {70, -40}, 0.6f}};
+
+void Ui(GameObject* bell, GameObject* speaker) {
     GameObject* canvas = widgets::Canvas("Canvas", 1);
     Transform* ui = &canvas->transform();
     GameObject* title = widgets::Node(ui, "title", {0.5f, 1}, {0, -56}, {800, 80});
@@ -175,7 +263,7 @@ void Ui(Vector2 screenCentre, GameObject* bell, GameObject* speaker) {
     GameObject* home = GameObject::Create("BackToMenu", ui);
     auto* back = home->AddComponent<BackToMenu>();
     engine::Ref<BackToMenu> backRef(back);
-    GameObject* menu = widgets::Button(ui, "btnHome", {0, 1}, {120, -56}, {200, 66}, {1, 0.42f, 0.58f, 1}, "MENU", 30,
+    GameObject* menu = widgets::Button(ui, "btnHome", {0, 1}, {120, -56}, {200, 66}, palette::kPink, "MENU", 30,
                                        [backRef] {
                                            if (backRef) backRef->Home();
                                        },
@@ -185,10 +273,19 @@ void Ui(Vector2 screenCentre, GameObject* bell, GameObject* speaker) {
 
     widgets::SoundButton(ui);
 
-    widgets::PinnedLabel(bell, screenCentre, {0, 1.7f}, {200, 36}, "Ring me!", 24, Color::White());
-    widgets::PinnedLabel(speaker, screenCentre, {0, 1.6f}, {260, 36}, "Music off", 24, Color::White());
+    widgets::PinnedLabel(bell, {0, 1.7f}, {200, 36}, "Ring me!", 24, Color::White());
+    widgets::PinnedLabel(speaker, {0, 1.6f}, {260, 36}, "Music off", 24, Color::White());
 
     back->BgBlack = widgets::BlackCover(ui, "BgBlack");
+
+    engine::Ref<engine::Text> titleText(big), subtitleText(ui->Find("subtitle")->gameObject().GetComponent<engine::Text>());
+    canvas->AddComponent<ViewLayout>()->arrange = [ui, titleText, subtitleText](const ViewShape& view) {
+        // The world pieces first, with no root: they are the yard's own root objects.
+        widgets::Arrange(nullptr, std::span(view.tall ? kTallYard : kWideYard));
+        widgets::Arrange(ui, std::span(view.tall ? kTallYardUi : kWideYardUi));
+        if (titleText) titleText->fontSize = view.tall ? 40 : 64;
+        if (subtitleText) subtitleText->fontSize = view.tall ? 12 : 26;
+    };
 }
 
 }  // namespace
@@ -207,7 +304,11 @@ void BuildSchoolyard() {
     GameObject* bell = Bell();
     GameObject* speaker = Speaker();
     Crown();
-    Ui({0, 0}, bell, speaker);
+    NoticeBoard();
+    Ball();
+    Flag();
+    Statue();
+    Ui(bell, speaker);
     AddDebugOverlays();
     AddFadeFromBlack();
 }

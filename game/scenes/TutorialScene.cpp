@@ -17,7 +17,8 @@
 #include "game/ui/SceneFade.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/Hearts.h"
-#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/Widgets.h"
+#include "game/scenes/Palette.h"
 #include "game/scenes/Scenery.h"
 #include "game/tutorial/HandHint.h"
 #include "game/tutorial/LetGo.h"
@@ -47,7 +48,7 @@ constexpr float kFloorTop = kCorridorY - kBodySize.y / 2;  // the feet stand her
 // presses (the camera sits at z -10).
 constexpr Vector3 kLetGoAt{0, -5.2f, 9.5f};
 constexpr Vector2 kLetGoSize{6.6f, 2.15f};  // the pill art's shape
-constexpr Color kInk{0.2f, 0.1f, 0.28f, 1};
+using palette::kInk;
 
 GameObject* Spot(Transform* floor) {
     GameObject* spot = GameObject::Create("diem_danh_dau", floor);
@@ -145,16 +146,15 @@ GameObject* LetGoButton(GameObject* cam, const engine::Ref<TutorialManager>& man
     auto* rim = scenery::Paint(scenery::Piece(&button->transform(), "vien", {0, -0.18f, 0}), Shape::Round, kLetGoSize,
                                {0.65f, 0.2f, 0.35f, 1}, "Foreground", 5);
     // The pill carries its own rim.
-    if (ApplySprite(scenery::Paint(button, Shape::Round, kLetGoSize, {1, 0.42f, 0.58f, 1}, "Foreground", 6),
+    if (ApplySprite(scenery::Paint(button, Shape::Round, kLetGoSize, palette::kPink, "Foreground", 6),
                     sprites::kButtonPink))
         rim->SetEnabled(false);
     button->AddComponent<engine::BoxCollider2D>()->size = kLetGoSize;
     auto* letGo = button->AddComponent<LetGo>();
     letGo->Bg_black = cover;
     letGo->tutorialManager = manager;
-    const Vector3 camAt = cam->transform().position();
-    widgets::PinnedLabel(button, camAt.xy(), {0, 0}, {380, 70}, "LET'S GO!", 44, Color::White());
-    widgets::PinnedLabel(button, camAt.xy(), {0, 1.9f}, {760, 50}, "You won the boy! Now the real school awaits", 30,
+    widgets::PinnedLabel(button, {0, 0}, {380, 70}, "LET'S GO!", 44, Color::White());
+    widgets::PinnedLabel(button, {0, 1.9f}, {760, 50}, "You won the boy! Now the real school awaits", 30,
                          {1, 0.92f, 0.5f, 1});
     button->SetActive(false);
     return button;

@@ -1,7 +1,7 @@
 // Writes the game's two stores as fast as it can until killed: preferences (one key counting steps,
 // forty keys taking turns) and, every fifth step, a whole leaderboard of ten entries in the
-// embedded realtime database, in one write as the game saves its board. After each write has
-// returned (preferences) or completed (the board), it says so on stdout: that is the
+// embedded realtime database, in one UpdateChildrenAsync as the game saves its board. After each
+// write has returned (preferences) or completed (the board), it says so on stdout: that is the
 // acknowledgement the durability test holds the stores to.
 // With --by-rank it writes the ten entries one by one, as separate writes, which a kill can tear.
 //   store_writer DATA_DIR [--by-rank]
@@ -44,15 +44,19 @@ int main(int argc, char** argv) {
         for (int rank = 1; rank <= 10; ++rank)
             board["rank_" + std::to_string(rank)] = {{"username", "g" + std::to_string(generation)},
                                                       {"score", generation * 100 + 10 - rank}};
-        std::vector<std::pair<std::string, std::string>> writes;
+        std::vector<std::pair<std::string, std::string>> children;
+        for (const auto& [rank, entry] : board.items()) children.emplace_back(rank, entry.dump());
+        // The game's way: every rank in one update. By rank: one write each, the way that can tear.
+        std::vector<std::vector<std::pair<std::string, std::string>>> writes;
         if (byRank) {
-            for (const auto& [rank, entry] : board.items()) writes.emplace_back("HighScore/normal/" + rank, entry.dump());
+            for (const auto& child : children) writes.push_back({child});
         } else {
-            writes.emplace_back("HighScore/normal", board.dump());
+            writes.push_back(children);
         }
-        for (const auto& [path, json] : writes) {
+        for (const auto& write : writes) {
             auto result = std::make_shared<std::optional<engine::DatabaseResult>>();
-            engine::Database::GetReference(path).SetRawJsonValueAsync(json, [result](const engine::DatabaseResult& r) { *result = r; });
+            engine::Database::GetReference("HighScore/normal")
+                .UpdateChildrenAsync(write, [result](const engine::DatabaseResult& r) { *result = r; });
             while (!result->has_value()) {
                 engine::MainThread::Drain();
                 std::this_thread::sleep_for(std::chrono::microseconds(50));

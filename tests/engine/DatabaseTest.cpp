@@ -26,6 +26,7 @@
 #include "engine/services/ServerSentEvents.h"
 #include "engine/store/Directories.h"
 #include "support/FakeDatabaseServer.h"
+#include "support/FullDisk.h"
 
 namespace fs = std::filesystem;
 using engine::Database;
@@ -465,6 +466,31 @@ TEST_F(DatabaseTest, EmbeddedRowNestedTooDeepIsSkippedWithOneLine) {
     std::vector<std::string> errors = Lines(engine::LogType::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("\"Bad\""), std::string::npos) << errors[0];
+}
+
+TEST_F(DatabaseTest, EmbeddedWritesOnAFullDiskFaultEachAndAreLoggedOnce) {
+    UseEmbedded();
+    ASSERT_TRUE(Write(Database::GetReference("board/rank_1"), "1").IsCompleted());
+    Database::Shutdown();  // a forked child has none of the parent's threads: it starts its own
+    int status = testsupport::InChild([&] {
+        UseEmbedded();
+        if (!Read(Database::GetReference("board")).IsCompleted()) return 6;
+        testsupport::LimitFileSize(1);
+        for (int i = 0; i < 5; ++i)
+            if (!Write(Database::GetReference("board/rank_2"), std::to_string(i)).IsFaulted()) return 1;
+        if (Lines(engine::LogType::Error).size() != 1) return 2;
+        if (Read(Database::GetReference("board")).snapshot.value() != json::parse(R"({"rank_1":1})")) return 3;
+        testsupport::LimitFileSize(RLIM_INFINITY);
+        if (!Write(Database::GetReference("board/rank_2"), "2").IsCompleted()) return 4;
+        if (Lines(engine::LogType::Error).size() != 1) return 5;
+        Database::Shutdown();
+        return 0;
+    });
+    ASSERT_EQ(status, 0) << "the check that failed in the child";
+    Database::Shutdown();
+    UseEmbedded();
+    EXPECT_EQ(Read(Database::GetReference("board")).snapshot.value(), json::parse(R"({"rank_1":1,"rank_2":2})"));
+    EXPECT_TRUE(Lines(engine::LogType::Error).empty());
 }
 
 // ---- rules that hold for either back end ----

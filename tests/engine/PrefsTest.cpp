@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -19,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/store/Directories.h"
 #include "engine/store/Prefs.h"
+#include "support/FullDisk.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -251,26 +248,8 @@ TEST_F(PrefsTest, DefaultStoreLivesInTheDataDirectory) {
 
 namespace {
 
-// Runs `body` in a child process and returns its exit status: 0 when every check in it held,
-// else the number of the first that failed. The child may limit the size its files can grow to,
-// which is how a full disk looks to SQLite.
-int InChild(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-void LimitFileSize(rlim_t bytes) {
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = std::min(bytes, limit.rlim_max);
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
+using testsupport::InChild;
+using testsupport::LimitFileSize;
 
 std::string KeyName(int i) {
     char name[16];

@@ -1,6 +1,7 @@
 // Kills a process with SIGKILL at random moments while it writes preferences and the embedded
-// leaderboard, then opens both stores again: each must open healthy, hold every write that was
-// acknowledged, and hold a whole board (ten entries of one generation), never a torn one.
+// leaderboard (one UpdateChildrenAsync of its ten ranks, as the game writes it), then opens both
+// stores again: each must open healthy, hold every write that was acknowledged, and hold a whole
+// board (ten entries of one generation), never a torn one.
 // PENDRAKE_DURABILITY_TRIALS sets the number of trials (default 12).
 #include <gtest/gtest.h>
 #include <signal.h>

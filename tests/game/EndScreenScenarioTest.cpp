@@ -49,7 +49,7 @@ TEST(EndScreenScenario, AWholeGameEndsOnTheBoardAndReplayResets) {
     EXPECT_LT(score, 60000);
     EXPECT_EQ(objects["Canvas/txtShareReplay/ketqua/txtRank"]["text"], "B");
     EXPECT_EQ(objects["Canvas/txtShareReplay/ketqua/txtScore"]["text"], std::to_string(score));
-    const std::string row = "Canvas/txtShareReplay/bangxephang/lstRank/row_1";
+    const std::string row = "Canvas/txtShareReplay/bangxephang/khung/lstRank/row_1";
     EXPECT_EQ(objects[row + "/txtUserName"]["text"], "Ann");
     EXPECT_EQ(objects[row + "/txtScore"]["text"], std::to_string(score));
     EXPECT_EQ(end["prefs"]["USER_NAME"], "Ann");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/Painter.h"
+#include "support/ArtSwitch.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -33,6 +36,7 @@
 #include "game/core/load_diem.h"
 #include "game/frontend/GameMenu.h"
 #include "game/scenes/Dialogs.h"
+#include "game/scenes/EndScreen.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/Services.h"
 #include "game/services/FireBaseHighScore.h"
@@ -280,6 +284,66 @@ TEST_F(EndScreenSceneTest, ADefeatFreezesTheGameAndShowsTheResult) {
     EXPECT_GT(player->transform().position().x, x + 3);
     EXPECT_EQ(Named("Main Camera")->transform().position().x, camX);
     EXPECT_EQ(game::TimePlay::instance->time, clock);
+}
+
+// Once the end stores a new best, the HUD's BEST reads it as the end screen does.
+TEST_F(EndScreenSceneTest, TheHudsBestShowsTheNewBestOnceStored) {
+    engine::Prefs::SetInt("tongdiem", 1200);
+    load_diem::highestScore = 1200;
+    load_diem::tongdiem = 45000;
+    LoseTheHearts();
+    Step();
+    auto* hud = load_diem::instance.get();
+    ASSERT_TRUE(hud && hud->txtBestScore);
+    EXPECT_EQ(hud->txtBestScore->text, "45000");
+    EXPECT_EQ(game::GameManager::instance->txtHighScore->text, "45000");
+}
+
+// The end screen drawn with the art, medal and all.
+class EndScreenArtTest : public EndScreenSceneTest {
+protected:
+    void SetUp() override {
+        artOn_ = art_.On();
+        EndScreenSceneTest::SetUp();
+    }
+    testsupport::ArtSwitch art_;
+    bool artOn_ = false;
+};
+
+// The rank's words never cross the medal: a letter sits on it, "No Rank" has no medal to sit on,
+// and each fits its panel.
+TEST_F(EndScreenArtTest, TheRankNeverCrossesTheMedal) {
+    if (!artOn_) GTEST_SKIP() << "this build has no art folder";
+    // The result panel's own medal (the boost badge shares its name).
+    auto medalOf = [] { return Named("ketqua")->transform().Find("huy_hieu"); };
+    ASSERT_NE(medalOf(), nullptr);
+    Named("txtShareReplay")->SetActive(true);  // as the end of the game shows it
+    const struct {
+        int score;
+        const char* shown;
+    } cases[] = {{500, "No Rank"}, {45000, "B"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        load_diem::tongdiem = c.score;
+        lentim::instance->Rank();
+        Step();
+        engine::Text* rank = game::GameManager::instance->txtRank.get();
+        ASSERT_EQ(rank->text, c.shown);
+        const engine::Rect box = rank->rect()->CanvasRect();
+        const engine::Vector2 ink = engine::Painter::MeasureText(rank->text, static_cast<float>(rank->fontSize));
+        const engine::Rect drawn{box.x + (box.width - ink.x) / 2, box.y + (box.height - ink.y) / 2, ink.x, ink.y};
+        GameObject* panel = Named("ketqua");
+        const engine::Rect inside = panel->GetComponent<engine::RectTransform>()->CanvasRect();
+        EXPECT_GE(drawn.x, inside.x);
+        EXPECT_LE(drawn.xMax(), inside.xMax());
+        GameObject* medal = &medalOf()->gameObject();
+        if (!medal->activeSelf()) continue;
+        const engine::Rect m = medal->GetComponent<engine::RectTransform>()->CanvasRect();
+        const float overlapX = std::min(drawn.xMax(), m.xMax()) - std::max(drawn.x, m.x);
+        // A letter sits inside the medal's face; words would reach past it.
+        EXPECT_LE(drawn.width, m.width * 0.8f) << "only a letter sits on the medal";
+        EXPECT_LE(overlapX, m.width);
+    }
 }
 
 TEST_F(EndScreenSceneTest, AVictoryShowsItsBannerAndTheOtherExit) {

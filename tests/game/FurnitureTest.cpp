@@ -107,7 +107,8 @@ TEST_F(FurnitureTest, CornerAnchorsSitOnTheViewCornersAndFollowAResize) {
     hearts->transform().localPosition = {0, 0, 5};
     GameObject* clock = GameObject::Create("clock");
     clock->transform().localPosition = {0, 0, 5};
-    game::AttachHudCorners(hearts, clock, 0, 0);
+    game::PinTopLeft(hearts, 0, 0);
+    game::PinTopRight(clock, 0, 0);
 
     // The top-right anchor is in place before its first frame, the top-left one only from it on.
     EXPECT_EQ(clock->transform().position(), (Vector3{3 + kHalfWidth, 12, 0}));

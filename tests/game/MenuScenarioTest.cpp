@@ -9,7 +9,7 @@ namespace {
 TEST(MenuScenario, TheMenuFillsItsRowsMutesAndReachesTheSchoolyardAndBack) {
     menutest::ScenarioRun run("menu_tour.txt");
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
-    const std::string row = "Canvas/bangxephang/lstRank/rank_1/";
+    const std::string row = "Canvas/bangxephang/khung/lstRank/rank_1/";
 
     const auto open = run.Dump("menu_tour_open.json");
     ASSERT_FALSE(open.is_discarded());

@@ -63,7 +63,7 @@ TEST_F(MenuTest, TheMenuIsTheSceneWithEveryPieceWiredAndTheMusicPlaying) {
     ASSERT_TRUE(menu->btnMute && menu->modeGame && menu->BgBlack && menu->lstRank);
     EXPECT_FALSE(menu->modeGame->activeSelf());
     EXPECT_FALSE(menu->BgBlack->activeSelf());
-    EXPECT_EQ(menu->lstRank->transform().childCount(), 5);
+    EXPECT_EQ(menu->lstRank->transform().childCount(), 10) << "the whole board, five rows in sight";
     GameObject* gate = GameObject::Find("play");
     ASSERT_NE(gate, nullptr);
     EXPECT_NE(gate->GetComponent<engine::Collider2D>(), nullptr);

@@ -112,6 +112,16 @@ protected:
         return true;
     }
 
+    // "root/child/..." from the loaded roots, active or not.
+    static GameObject* At(const std::string& path) {
+        const auto slash = path.find('/');
+        for (GameObject* root : engine::World::LoadedRoots()) {
+            if (root->name != path.substr(0, slash)) continue;
+            if (slash == std::string::npos) return root;
+            if (engine::Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+        }
+        return nullptr;
+    }
     // Every object of the loaded scenes, active or not, with this name.
     static std::vector<GameObject*> All(const std::string& name) {
         std::vector<GameObject*> out;

@@ -25,9 +25,11 @@ TEST(MovementScenario, HoldingRightOfTheCharacterWalksItRight) {
     EXPECT_NEAR(player["x"].get<double>(), -6 + 2 * 14.4, 1.0);
     EXPECT_EQ(body["sx"], 1.0);
     EXPECT_EQ(body["anim"], "chay");
-    // The camera and the hearts display came along.
-    EXPECT_NEAR(j["objects"]["Main Camera"]["x"].get<double>(), player["x"].get<double>(), 0.3);
-    EXPECT_NEAR(j["objects"]["diemTim"]["x"].get<double>(), player["x"].get<double>(), 0.3);
+    // The camera came along, and the hearts display with it, pinned 0.6 right of the view's
+    // left edge (a 16:9 view is 35.6 units wide).
+    const double cameraX = j["objects"]["Main Camera"]["x"].get<double>();
+    EXPECT_NEAR(cameraX, player["x"].get<double>(), 0.3);
+    EXPECT_NEAR(j["objects"]["diemTim"]["x"].get<double>(), cameraX - 10 * 1280.0 / 720 + 0.6, 0.05);
 }
 
 }  // namespace

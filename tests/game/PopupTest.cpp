@@ -9,6 +9,9 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "game/charm/enemy.h"
+#include "game/core/lentim.h"
 #include "game/classroom/dichuyen.h"
 #include "game/classroom/lendiem.h"
 #include "game/core/GameState.h"
@@ -155,6 +158,37 @@ TEST_F(PopupTest, TheWonCarriersHeartPopsOnlyItsOwnPoints) {
     RunFor(2.5);  // the passer walks across x = 0 at 3 u/s
     EXPECT_LT(passer->transform().position().x, -1);
     EXPECT_FALSE(passerPoints->gameObject().activeSelf());
+}
+
+// The pop-up of a win reads the points the win gave, the floor's multiplier included, in world
+// text drawn over the plate.
+TEST_F(PopupTest, AWonCharmsPopUpShowsItsPoints) {
+    GameObject* body = GameObject::Create("nv");
+    auto* hearts = body->AddComponent<game::lentim>();
+    const struct {
+        float xscore;
+        const char* shown;
+    } floors[] = {{1, "+30"}, {1.4f, "+30"}, {2, "+60"}};
+    for (const auto& f : floors) {
+        SCOPED_TRACE(f.shown);
+        hearts->Xscore = f.xscore;
+        EXPECT_EQ(game::enemy::WinPoints(), std::stoi(f.shown + 1));
+        GameObject* won = Instantiate(game::StudentPrefab("hocsinh_1", {0, 1}), Vector3{0, 0, 0});
+        won->GetComponent<game::dichuyen>()->kt_dichuyen = false;
+        Step(2);
+        won->transform().Find("tim_roi")->gameObject().SetActive(true);
+        Step(3);
+        Transform* points = won->transform().Find("diem/lendiem/diem1");
+        ASSERT_TRUE(points && points->gameObject().activeInHierarchy());
+        auto* text = points->gameObject().GetComponentInChildren<TextRenderer>();
+        ASSERT_NE(text, nullptr) << "the pop-up has its number";
+        EXPECT_EQ(text->text, f.shown);
+        auto* plate = points->gameObject().GetComponent<SpriteRenderer>();
+        EXPECT_EQ(text->sortingLayerName, plate->sortingLayerName);
+        EXPECT_GT(text->sortingOrder, plate->sortingOrder) << "drawn over the plate";
+        Destroy(won);
+        Step();
+    }
 }
 
 }  // namespace

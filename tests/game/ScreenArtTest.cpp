@@ -41,16 +41,6 @@ protected:
         engine::AudioListener::volume = 1;
         FrontendTest::TearDown();
     }
-    // "root/child/..." from the loaded roots, active or not.
-    static GameObject* At(const std::string& path) {
-        const auto slash = path.find('/');
-        for (GameObject* root : engine::World::LoadedRoots()) {
-            if (root->name != path.substr(0, slash)) continue;
-            if (slash == std::string::npos) return root;
-            if (engine::Transform* t = root->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-        }
-        return nullptr;
-    }
     static std::string SpriteOn(GameObject* go) {
         if (!go) return "<missing>";
         if (auto* r = go->GetComponent<engine::SpriteRenderer>(); r && r->sprite) return r->sprite->name;
@@ -105,8 +95,8 @@ TEST_F(ScreenArtTest, EveryScreenShowsItsDrawnPieces) {
           {"enternameBoard/bang/btnOK", sprites::kButtonOk},
           {"Canvas/txtShareReplay/ketqua", sprites::kPanel},
           {"Canvas/txtShareReplay/ketqua/huy_hieu", sprites::kRankBadge},
-          {"Canvas/txtShareReplay/bangxephang/lstRank/row_1", sprites::kBoardRow},
-          {"Canvas/txtShareReplay/bangxephang/lstRank/row_10", sprites::kBoardRow},
+          {"Canvas/txtShareReplay/bangxephang/khung/lstRank/row_1", sprites::kBoardRow},
+          {"Canvas/txtShareReplay/bangxephang/khung/lstRank/row_10", sprites::kBoardRow},
           {"Canvas/txtShareReplay/share/icon", sprites::kButtonShare},
           {"Canvas/txtShareReplay/home", sprites::kButtonOrange}}},
         {"menu", 0,
@@ -276,7 +266,7 @@ TEST_F(ScreenArtTest, WithoutTheArtEveryScreenKeepsItsPlaceholders) {
     // The plain pause button keeps its drawn bars, the board rows their numbered text.
     EXPECT_TRUE(At("Main Camera/btnPause/vach_1")->activeSelf());
     EXPECT_EQ(At("Main Camera/Dialog_Pause/dau"), nullptr);
-    EXPECT_EQ(At("Canvas/txtShareReplay/bangxephang/lstRank/row_1/txtNo")->GetComponent<engine::Text>()->text, "1.");
+    EXPECT_EQ(At("Canvas/txtShareReplay/bangxephang/khung/lstRank/row_1/txtNo")->GetComponent<engine::Text>()->text, "1.");
     EXPECT_EQ(SpriteOn(At("Main Camera/GameOver")), "round") << "the plain rounded ribbon";
     EXPECT_EQ(At("continueBoard/bang/btnContinue/icon"), nullptr);
     EXPECT_TRUE(At("enternameBoard/bang/btnOK/Text")->activeSelf()) << "the OK button keeps its word";

@@ -37,6 +37,7 @@
 #include "game/core/lentim.h"
 #include "game/core/load_diem.h"
 #include "game/scenes/Dialogs.h"
+#include "game/scenes/EndScreen.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/Services.h"
 #include "game/services/SNSShare.h"
