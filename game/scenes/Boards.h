@@ -8,7 +8,7 @@
 #include "game/scenes/Scenery.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class BoxCollider2D;
 class Image;
