@@ -23,15 +23,13 @@ void Frame::Reset() {
 }
 
 namespace {
-// Calls `hook` on every enabled behaviour of an active object that existed when the pass began.
+// Calls `hook` on every started behaviour of the hook's list that existed when the pass began; the
+// list holds only enabled behaviours of active objects, and the destroyed until the frame's end.
 template <class Hook>
 void ForEachLive(unsigned which, Hook hook) {
-    auto& list = World::HookBehaviours(which);
-    const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b->alive() && b->enabled() && b->started() && b->gameObject().activeInHierarchy()) hook(*b);
-    }
+    World::ForEachInHookList(which, [&](Behaviour& b) {
+        if (b.alive() && b.started()) hook(b);
+    });
 }
 }  // namespace
 
