@@ -34,18 +34,16 @@ void ForEachLive(unsigned which, Hook hook) {
 }  // namespace
 
 void Frame::StartAndUpdate() {
-    // Only components not yet started are looked at; those added during the pass wait a frame.
-    auto& list = World::Unstarted();
-    const std::size_t n = list.size();
+    // Only enabled components of active objects not yet started are looked at; those added during
+    // the pass wait a frame.
     bool anyStarted = false;
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b->started_ || !b->alive() || !b->enabled_ || !b->awoken_ || !b->gameObject().activeInHierarchy()) continue;
-        b->started_ = true;
+    World::ForEachInHookList(World::kUnstarted, [&](Behaviour& b) {
+        if (b.started_ || !b.alive() || !b.awoken_) return;
+        b.started_ = true;
         anyStarted = true;
-        b->Start();
-    }
-    if (anyStarted) std::erase_if(list, [](Behaviour* b) { return b->alive() && b->started_; });
+        b.Start();
+    });
+    if (anyStarted) World::ForgetStarted();
     ForEachLive(FrameHooks::Update, [](Behaviour& b) { b.Update(); });
 }
 

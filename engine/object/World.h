@@ -57,7 +57,11 @@ public:
     // order. One enabled or activated during the pass is called in it if its place is still ahead.
     template <class Fn>
     static void ForEachInHookList(unsigned hook, Fn&& fn);
-    static std::vector<Behaviour*>& Unstarted() { return unstarted_; }
+    // Enabled behaviours of active objects not yet started, in the same order.
+    static const std::vector<Behaviour*>& Unstarted() { return hookLists_[kUnstartedList]; }
+    static constexpr unsigned kUnstarted = 1u << 4;  // ForEachInHookList walks Unstarted()
+    // Takes the started ones out of Unstarted(); for the frame after its Start pass.
+    static void ForgetStarted();
     static void Compact();
     // Moves on with every change a search by tag depends on: tags, activation, parents, roots,
     // creation and destruction.
@@ -95,21 +99,22 @@ private:
     // Puts `b` into or takes it out of its hook lists after its enabled or active state changed.
     static void RefreshHooks(Behaviour& b);
     static void EraseFromHookList(std::size_t list, std::size_t pos);
+    static void PlaceInHookList(std::size_t list, Behaviour& b, bool wanted);
     // The place of the next entry of every pass now walking a list, kept right across changes.
-    static inline std::array<std::vector<std::size_t*>, 4> passCursors_;
+    static inline std::array<std::vector<std::size_t*>, 5> passCursors_;
     static inline uint64_t frameOrderCount_ = 0;
     static constexpr std::size_t kHookLists = 4;  // Update, LateUpdate, FixedUpdate, OnGUI
+    static constexpr std::size_t kUnstartedList = kHookLists;  // then the unstarted
     static constexpr std::size_t HookIndex(unsigned hook) {
         std::size_t i = 0;
-        while (hook > 1 && i + 1 < kHookLists) {
+        while (hook > 1 && i < kHookLists) {
             hook >>= 1;
             ++i;
         }
         return i;
     }
     static inline std::vector<Behaviour*> frameBehaviours_;
-    static inline std::array<std::vector<Behaviour*>, kHookLists> hookLists_;
-    static inline std::vector<Behaviour*> unstarted_;
+    static inline std::array<std::vector<Behaviour*>, kHookLists + 1> hookLists_;
     static inline std::vector<Behaviour*> pendingAwake_;
     static inline std::vector<Delayed> delayed_;
     static inline int buildDepth_ = 0;

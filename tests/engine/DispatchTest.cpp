@@ -133,6 +133,9 @@ TEST_F(DispatchTest, HookListsHoldOnlyEnabledBehavioursOfActiveObjects) {
     EXPECT_TRUE(heldEverywhere(onParent));
     EXPECT_TRUE(heldEverywhere(onChild));
     EXPECT_TRUE(heldNowhere(onOff));
+    const auto& unstarted = World::Unstarted();
+    EXPECT_EQ(std::count(unstarted.begin(), unstarted.end(), onOff), 0);  // nothing to start there yet
+    EXPECT_EQ(std::count(unstarted.begin(), unstarted.end(), onChild), 1);
 
     parent->SetActive(false);  // takes the child's out too
     EXPECT_TRUE(heldNowhere(onParent));
