@@ -1,5 +1,7 @@
 #include "app/Config.h"
 
+#include "engine/base/ParseNumber.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -28,9 +30,7 @@ const KnownSetting* Find(const std::string& key) {
 
 std::string Number(double v) {
     // Shortest text that reads back as the same double, so 0.1234567 stays 0.1234567.
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("nan");
+    return engine::ShortestText(v);
 }
 
 std::string Range(double lo, double hi) { return "from " + Number(lo) + " to " + Number(hi); }

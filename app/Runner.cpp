@@ -159,7 +159,8 @@ int Run(const Options& o) {
     };
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (;;) {
+    // One frame; false once the run is over. In a browser the page calls it from its animation frames.
+    auto frame = [&]() -> bool {
         const bool lastFrame = o.frames >= 0 && engine::Time::frameCount + 1 >= o.frames;
         if (lastFrame && !o.screenshot.empty()) requestScreenshot();
         double dt = 1.0 / 60.0;
@@ -180,9 +181,11 @@ int Run(const Options& o) {
                 requestScreenshot();
                 engine::Frame::Run(1.0 / 60.0);
             }
-            break;
+            return false;
         }
-    }
+        return true;
+    };
+    platform->RunFrames(frame);
 
     if (selfPlay) {
         std::printf("%s\n", selfPlay->Summary().c_str());

@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "engine/base/ParseNumber.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -29,10 +31,7 @@ namespace app {
 namespace {
 
 // Finite numbers only: "nan" and "inf" parse as doubles but mean nothing as a time or a place.
-bool ParseNumber(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
+bool ParseNumber(const std::string& s, double& out) { return engine::ParseDouble(s, out) && std::isfinite(out); }
 
 // World coordinates far past any scene, yet well inside what a float holds exactly enough.
 constexpr double kMaxCoordinate = 1e6;
@@ -242,8 +241,6 @@ void ScriptRunner::Fail(const ScriptCommand& c, const std::string& why) {
     engine::Debug::LogError("script line " + std::to_string(c.line) + ": " + why);
 }
 
-namespace {
-
 std::optional<engine::Vector2> WorldToScreen(double x, double y) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return std::nullopt;
@@ -270,6 +267,8 @@ std::optional<engine::Vector2> ColliderPoint(const std::string& name) {
     }
     return first;
 }
+
+namespace {
 
 void SetActiveByTag(const std::string& tag, bool on) {
     for (auto& [path, go] : AllObjectPaths())

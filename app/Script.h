@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/frame/Frame.h"
 
 namespace app {
@@ -22,6 +23,11 @@ struct ScriptParseResult {
     std::string error;           // "line N: ..." when the script is bad
     bool ok() const { return error.empty(); }
 };
+
+// Screen points (pixels, origin bottom-left) of a world point, and of the collider centre of the
+// first active object of that name or path that is on screen (else the first one).
+std::optional<engine::Vector2> WorldToScreen(double x, double y);
+std::optional<engine::Vector2> ColliderPoint(const std::string& name);
 
 ScriptParseResult ParseScript(const std::string& text);
 ScriptParseResult LoadScript(const std::filesystem::path& file);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with every core, runs the tests, then runs them again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and plays the browser build in Chromium.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install.sh"
@@ -24,4 +24,5 @@ echo "== fuzzing, 10 s per target, under ASan + UBSan"
 "$root/scripts/fuzz.sh" 10
 echo "== monkey soak, a minute of game time per scene, under ASan + UBSan"
 "$root/scripts/soak.sh" --minutes 1 --seeds 4 --build "$root/build-asan"
+"$root/scripts/web-test.sh"
 echo "== all tests passed"

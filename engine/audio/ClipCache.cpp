@@ -29,7 +29,7 @@ std::string ExecutableStamp() {
     if (ec) return {};
     const auto time = fs::last_write_time(exe, ec);
     if (ec) return {};
-    return std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count());
+    return std::to_string(size) + ":" + std::to_string(static_cast<long long>(time.time_since_epoch().count()));
 }
 
 // Clip names become file names only when they are plain.

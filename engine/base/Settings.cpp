@@ -1,5 +1,7 @@
 #include "engine/base/Settings.h"
 
+#include "engine/base/ParseNumber.h"
+
 #include <charconv>
 
 namespace engine {
@@ -13,9 +15,7 @@ double Settings::GetNumber(const std::string& key, double fallback) {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     double v = 0;
-    const std::string& s = it->second;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && ptr == s.data() + s.size() ? v : fallback;
+    return ParseDouble(it->second, v) ? v : fallback;
 }
 
 bool Settings::GetBool(const std::string& key, bool fallback) {

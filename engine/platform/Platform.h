@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,7 +8,7 @@ namespace engine {
 // The window, events, audio device and drawing back end. The app's loop is:
 //   auto platform = Platform::Create(headless, width, height, title);
 //   platform->Init();
-//   while (!Application::quitRequested()) { Frame::Run(dt); platform->Present(); platform->Pace(); }
+//   platform->RunFrames([&] { Frame::Run(dt); platform->Present(); platform->Pace(); return !quit; });
 //   platform->Shutdown();
 // Init installs the drawing device, adds the render system to the frame and registers PumpEvents
 // as the input poll hook, so Frame::Run needs nothing else.
@@ -32,6 +33,9 @@ public:
     virtual bool OpenURL(const std::string& url) = 0;
     virtual bool SetClipboardText(const std::string& text) = 0;
     virtual std::string GetClipboardText() = 0;
+    // Runs `frame` until it returns false. In a browser the page's animation frames call it and
+    // this never returns, so what follows it in the caller never runs there.
+    virtual void RunFrames(const std::function<bool()>& frame) = 0;
     // Undoes Init; safe to call twice, and the destructor calls it.
     virtual void Shutdown() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -10,6 +11,7 @@
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Host.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PointerMapping.h"
 #include "engine/platform/SdlAudio.h"
@@ -18,6 +20,7 @@
 #include "engine/render/PaintTarget.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UI.h"
 
 namespace engine {
 
@@ -43,6 +46,7 @@ public:
     bool OpenURL(const std::string& url) override;
     bool SetClipboardText(const std::string& text) override;
     std::string GetClipboardText() override;
+    void RunFrames(const std::function<bool()>& frame) override { host::RunFrames(frame); }
     void Shutdown() override;
 
 private:
@@ -95,7 +99,7 @@ bool SdlPlatform::InitWindow() {
                                           SDL_strcmp(driver, "evdev") == 0);
         if (invisible && !(asked && SDL_strcmp(asked, driver) == 0)) driver = nullptr;
         if (driver) window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   host::WindowFlags());
         bool software = false;
         if (window_) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -209,6 +213,8 @@ void SdlPlatform::HandleKey(const SDL_KeyboardEvent& e, bool down) {
 
 void SdlPlatform::PumpEvents() {
     if (headless_) return;
+    host::FitWindow(window_, Time::unscaledDeltaTime);
+    host::WantTextInput(InputField::focused() != nullptr);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -290,7 +296,7 @@ void SdlPlatform::Present() {
 }
 
 void SdlPlatform::Pace() {
-    if (!initialised_ || headless_) return;
+    if (!initialised_ || headless_ || host::PacesFrames()) return;
     const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 period = freq / static_cast<Uint64>(fps);

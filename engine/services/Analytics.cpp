@@ -13,7 +13,7 @@
 #include "engine/base/MainThread.h"
 #include "engine/services/AnalyticsDependencies.h"
 #include "engine/services/AnalyticsHttpSink.h"
-#include "engine/services/AnalyticsWorker.h"
+#include "engine/services/WorkQueue.h"
 
 namespace engine {
 
@@ -33,7 +33,7 @@ struct AnalyticsState {
     std::vector<std::string> recent;
     std::set<std::string> reported;  // file problems already logged
     // Declared before the sink so the sink's last upload is queued while the worker still runs.
-    std::unique_ptr<AnalyticsWorker> worker;
+    std::unique_ptr<WorkQueue> worker;
     std::unique_ptr<AnalyticsHttpSink> http;
 };
 
@@ -42,9 +42,9 @@ AnalyticsState& State() {
     return state;
 }
 
-AnalyticsWorker& Worker() {
+WorkQueue& Worker() {
     auto& s = State();
-    if (!s.worker) s.worker = std::make_unique<AnalyticsWorker>();
+    if (!s.worker) s.worker = std::make_unique<WorkQueue>();
     return *s.worker;
 }
 

@@ -58,7 +58,7 @@ std::string Post(const std::string& url, const std::string& body, long timeoutMs
 }
 }  // namespace
 
-AnalyticsHttpSink::AnalyticsHttpSink(AnalyticsWorker& worker, std::string url, double timeoutSeconds,
+AnalyticsHttpSink::AnalyticsHttpSink(WorkQueue& worker, std::string url, double timeoutSeconds,
                                      std::size_t batchSize)
     : core_(std::make_shared<Core>()), worker_(worker) {
     core_->url = std::move(url);

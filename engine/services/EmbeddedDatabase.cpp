@@ -1,17 +1,15 @@
-// The default back end: the whole tree in memory on a worker thread, each top-level member kept
+// The default back end: the whole tree in memory on a work queue, each top-level member kept
 // as one JSON row in SQLite, so the main thread never waits on the disk.
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "engine/services/DatabaseBackend.h"
 #include "engine/services/JsonTree.h"
+#include "engine/services/WorkQueue.h"
 #include "engine/store/SqliteFile.h"
 
 namespace engine {
@@ -30,7 +28,7 @@ struct Watch {
 class EmbeddedDatabase final : public DatabaseBackend {
 public:
     explicit EmbeddedDatabase(std::filesystem::path file) : file_(std::move(file)) {
-        worker_ = std::thread([this] { Run(); });
+        worker_.emplace();
         Enqueue([this] { Load(); });
     }
     ~EmbeddedDatabase() override { Shutdown(); }
@@ -79,39 +77,24 @@ public:
     void Shutdown() override {
         {
             std::lock_guard lock(mutex_);
+            if (stopping_) return;
             stopping_ = true;
         }
-        wake_.notify_all();
-        if (worker_.joinable()) worker_.join();
+        // Queued writes still run first: they were promised to be kept.
+        worker_->Run([this] {
+            watches_.clear();
+            store_.reset();
+        });
+        worker_.reset();
     }
 
 private:
     // False once shutting down; the task will not run.
     bool Enqueue(std::function<void()> task) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) return false;
-            tasks_.push_back(std::move(task));
-        }
-        wake_.notify_one();
+        std::lock_guard lock(mutex_);
+        if (stopping_) return false;
+        worker_->Run(std::move(task));
         return true;
-    }
-
-    void Run() {
-        for (;;) {
-            std::function<void()> task;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-                // Queued writes still run on shutdown: they were promised to be kept.
-                if (tasks_.empty()) break;
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
-            task();
-        }
-        watches_.clear();
-        store_.reset();
     }
 
     void Load() {
@@ -233,12 +216,10 @@ private:
 
     std::filesystem::path file_;
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
-    std::thread worker_;
+    std::optional<WorkQueue> worker_;
 
-    // The worker's alone.
+    // The work queue's alone.
     std::optional<SqliteFile> store_;
     bool writesFailing_ = false;
     nlohmann::json tree_;

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class DelayLine;
+
 // How the house ads behave, so every ad path can be played and tested. Settable at any time.
 struct AdsConfig {
     double latency = 0.5;                  // seconds from LoadAd to its answer; 0 answers on the next drain
@@ -72,7 +74,6 @@ public:
     void Advance() override;
 
 private:
-    class DelayLine;
     struct Open {
         std::shared_ptr<Ad> ad;
         double secondsLeft = 0;

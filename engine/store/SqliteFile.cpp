@@ -1,4 +1,5 @@
 #include "engine/store/SqliteFile.h"
+#include "engine/store/StoreSync.h"
 
 #include <sqlite3.h>
 
@@ -95,6 +96,8 @@ Attempt TryOpen(const std::string& name, const std::string& schema, const std::s
     if (rc != SQLITE_OK) return Fail(std::move(attempt), rc, name);
     rc = RunProbe(attempt.db, probe);
     if (rc != SQLITE_OK) return Fail(std::move(attempt), rc, name);
+    // Where the disk is a copy kept elsewhere (the browser's), each commit is carried there too.
+    sqlite3_commit_hook(attempt.db, [](void*) { StoreSync::Committed(); return 0; }, nullptr);
     return attempt;
 }
 

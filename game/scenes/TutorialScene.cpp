@@ -1,5 +1,7 @@
 #include "game/scenes/TutorialScene.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/art/Shapes.h"
+#include "game/frontend/ViewLayout.h"
 #include "game/frontend/MuteKey.h"
 #include "game/frontend/btn_sound.h"
 #include "game/art/Art.h"
@@ -48,6 +51,13 @@ constexpr float kFloorTop = kCorridorY - kBodySize.y / 2;  // the feet stand her
 // presses (the camera sits at z -10).
 constexpr Vector3 kLetGoAt{0, -5.2f, 9.5f};
 constexpr Vector2 kLetGoSize{6.6f, 2.15f};  // the pill art's shape
+// The hint cards: the widest is this many canvas units; on a wide screen they hang this far below
+// the top, upright below the clock, which comes down under the sound button there.
+constexpr float kHintWidth = 860;
+constexpr float kHintWideY = -178, kHintTallY = -250;
+// The menu button: beside the hearts on a wide screen, in the corner on an upright one, where the
+// hearts go down under the score.
+constexpr Vector2 kHomeWide{290, -52}, kHomeTall{52, -52};
 using palette::kInk;
 
 GameObject* Spot(Transform* floor) {
@@ -84,7 +94,7 @@ GameObject* Hand(Transform* floor) {
     hand->AddComponent<HandHint>();
 
     GameObject* canvas = widgets::Canvas("hand_hint", 0, &hand->transform());
-    GameObject* card = widgets::Node(&canvas->transform(), "card", {0.5f, 1}, {0, -178}, {720, 64});
+    GameObject* card = widgets::Node(&canvas->transform(), "card", {0.5f, 1}, {0, kHintWideY}, {720, 64});
     widgets::Panel(card, {0.13f, 0.1f, 0.24f, 0.78f}, 30);
     widgets::Label(widgets::Fill(&card->transform(), "text"), "Hold the screen to walk to the star", 32,
                    Color::White(), TextAnchor::MiddleCenter);
@@ -92,7 +102,7 @@ GameObject* Hand(Transform* floor) {
 }
 
 GameObject* Hint(Transform* canvas, const std::string& name, const std::string& text) {
-    GameObject* hint = widgets::Node(canvas, name, {0.5f, 1}, {0, -178}, {860, 64});
+    GameObject* hint = widgets::Node(canvas, name, {0.5f, 1}, {0, kHintWideY}, {kHintWidth, 64});
     widgets::Panel(hint, {0.13f, 0.1f, 0.24f, 0.78f}, 30);
     widgets::Label(widgets::Fill(&hint->transform(), "text"), text, 30, Color::White(), TextAnchor::MiddleCenter);
     hint->SetActive(false);
@@ -129,11 +139,10 @@ GameObject* Pickups(Transform* floor) {
     return hearts;
 }
 
-// The way back to the menu: a round button in the top left corner, the sound button's twin, clear
-// of the hearts beside it.
+// The way back to the menu: a round button, the sound button's twin, clear of the hearts.
 GameObject* HomeButton(Transform* ui, const engine::Ref<TutorialManager>& manager) {
     const bool drawn = ArtSprite(sprites::kButtonHome) != nullptr;
-    return widgets::Button(ui, "btnHome", {0, 1}, {52, -52}, {76, 76}, {1, 0.42f, 0.58f, 1}, drawn ? "" : "MENU", 18,
+    return widgets::Button(ui, "btnHome", {0, 1}, kHomeWide, {76, 76}, {1, 0.42f, 0.58f, 1}, drawn ? "" : "MENU", 18,
                            [manager] {
                                if (manager) manager->Home();
                            },
@@ -190,6 +199,21 @@ void BuildTutorialScene() {
     manager->txtTabClick = Hint(ui, "txtTabClick", "Rivals! Press and hold a boy, then tap fast to win him");
     // The HUD brings the sound button; the menu button sits across from it.
     HomeButton(ui, manager);
+    // Laid out for the screen it is on, and again when that changes: the cards shrink to fit an
+    // upright screen's width.
+    engine::Transform* handCanvas = manager->hand->transform().Find("hand_hint");
+    managerObject->AddComponent<ViewLayout>()->arrange = [ui, handCanvas](const ViewShape& view) {
+        const float scale = std::min(1.f, (view.canvasWidth - 24) / kHintWidth);
+        const float y = view.tall ? kHintTallY : kHintWideY;
+        const widgets::Spot screen[] = {
+            {"btnHome", {0, 1}, view.tall ? kHomeTall : kHomeWide},
+            {"txtTabHead", {0.5f, 1}, {0, y}, scale},
+            {"txtTabClick", {0.5f, 1}, {0, y}, scale},
+        };
+        widgets::Arrange(ui, std::span(screen));
+        const widgets::Spot hand[] = {{"card", {0.5f, 1}, {0, y}, scale}};
+        if (handCanvas) widgets::Arrange(handCanvas, std::span(hand));
+    };
     GameObject* cover = widgets::BlackCover(ui, "Bg_black");
     manager->Bg_black = cover;
     manager->btnLetGo = LetGoButton(scene.camera, manager, cover);

@@ -1,6 +1,9 @@
 #include "game/services/GoogleMobileAdsScript.h"
 
 #include <algorithm>
+
+#include "engine/base/ParseNumber.h"
+
 #include <charconv>
 
 #include "engine/base/Log.h"
@@ -17,9 +20,7 @@ namespace {
 // The amount as the SDK's default number format writes it: the shortest text that reads back
 // the same value ("1", "2.5").
 std::string AmountText(double amount) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
+    return engine::ShortestText(amount);
 }
 
 }  // namespace

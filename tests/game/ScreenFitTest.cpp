@@ -128,6 +128,26 @@ TEST_F(ScreenFitTest, TheSchoolyardFitsEverySize) {
     }
 }
 
+// The tutorial's menu button keeps clear of the hearts, and its hint cards fit an upright screen.
+TEST_F(ScreenFitTest, TheTutorialFitsEverySize) {
+    const std::vector<std::string> hud = {"Canvas/btnHome", "Canvas/btnSound", "Main Camera/dongho", "diemTim",
+                                          "Canvas/txtTabHead"};
+    for (Size s : kSizes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        Resize(s);
+        Open(2);
+        At("Canvas/txtTabHead")->SetActive(true);
+        Step(2);
+        ExpectFitAndApart(hud);
+        GameObject* card = Named("hand_hint");
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->transform().Find("card"), nullptr);
+        const Rect r = OnScreen(&card->transform().Find("card")->gameObject());
+        EXPECT_GE(r.x, -0.5f);
+        EXPECT_LE(r.xMax(), engine::Screen::width + 0.5f);
+    }
+}
+
 // A window made narrower, or a phone turned, lays everything out again on the next frame.
 TEST_F(ScreenFitTest, AChangedScreenIsLaidOutAgain) {
     Resize({1280, 720});
