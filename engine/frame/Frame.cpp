@@ -23,31 +23,27 @@ void Frame::Reset() {
 }
 
 namespace {
-// Calls `hook` on every enabled behaviour of an active object that existed when the pass began.
+// Calls `hook` on every started behaviour of the hook's list that existed when the pass began; the
+// list holds only enabled behaviours of active objects, and the destroyed until the frame's end.
 template <class Hook>
 void ForEachLive(unsigned which, Hook hook) {
-    auto& list = World::HookBehaviours(which);
-    const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b->alive() && b->enabled() && b->started() && b->gameObject().activeInHierarchy()) hook(*b);
-    }
+    World::ForEachInHookList(which, [&](Behaviour& b) {
+        if (b.alive() && b.started()) hook(b);
+    });
 }
 }  // namespace
 
 void Frame::StartAndUpdate() {
-    // Only components not yet started are looked at; those added during the pass wait a frame.
-    auto& list = World::Unstarted();
-    const std::size_t n = list.size();
+    // Only enabled components of active objects not yet started are looked at; those added during
+    // the pass wait a frame.
     bool anyStarted = false;
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b->started_ || !b->alive() || !b->enabled_ || !b->awoken_ || !b->gameObject().activeInHierarchy()) continue;
-        b->started_ = true;
+    World::ForEachInHookList(World::kUnstarted, [&](Behaviour& b) {
+        if (b.started_ || !b.alive() || !b.awoken_) return;
+        b.started_ = true;
         anyStarted = true;
-        b->Start();
-    }
-    if (anyStarted) std::erase_if(list, [](Behaviour* b) { return b->alive() && b->started_; });
+        b.Start();
+    });
+    if (anyStarted) World::ForgetStarted();
     ForEachLive(FrameHooks::Update, [](Behaviour& b) { b.Update(); });
 }
 

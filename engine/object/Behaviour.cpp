@@ -1,6 +1,7 @@
 #include "engine/object/Behaviour.h"
 
 #include "engine/object/GameObject.h"
+#include "engine/object/World.h"
 #include "engine/routine/Scheduler.h"
 
 namespace engine {
@@ -8,6 +9,7 @@ namespace engine {
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    World::RefreshHooks(*this);
     if (!awoken_ || pendingBuild_) return;
     if (value && !enableCalled_ && gameObject().activeInHierarchy()) {
         enableCalled_ = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -95,6 +96,10 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool pendingBuild_ = false;
+    bool inFrame_ = false;      // the frame calls it at all (receivesFrameCalls_ when it was added)
+    bool inHookLists_ = false;  // held by the hook lists: in the frame, enabled, on an active object
+    bool inUnstarted_ = false;  // and by the unstarted list, until its Start has run
+    uint64_t frameOrder_ = 0;   // when it joined the frame; the hook lists keep this order
     unsigned pointerHooks_ = 0;
     unsigned frameHooks_ = ~0u;  // everything until AddComponent knows the class
 };

@@ -72,6 +72,7 @@ void GameObject::RefreshActiveInHierarchy() {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     World::HierarchyChanged();
+    ForEachBehaviour([](Behaviour& b) { World::RefreshHooks(b); });
     if (now) {
         ForEachBehaviour([&](Behaviour& b) {
             if (!b.pendingBuild_ && activeInHierarchy_) World::ActivateBehaviour(b);

@@ -57,9 +57,55 @@ void World::RemoveRoot(GameObject& go) {
 
 void World::AddToFrame(Behaviour* b) {
     frameBehaviours_.push_back(b);
-    unstarted_.push_back(b);
-    for (std::size_t i = 0; i < kHookLists; ++i)
-        if (b->frameHooks_ & (1u << i)) hookLists_[i].push_back(b);
+    b->inFrame_ = true;
+    b->frameOrder_ = frameOrderCount_++;
+    RefreshHooks(*b);
+}
+
+void World::PlaceInHookList(std::size_t i, Behaviour& b, bool wanted) {
+    auto& list = hookLists_[i];
+    auto before = [](const Behaviour* x, uint64_t order) { return x->frameOrder_ < order; };
+    auto at = std::lower_bound(list.begin(), list.end(), b.frameOrder_, before);
+    const auto pos = static_cast<std::size_t>(at - list.begin());
+    if (wanted) {
+        list.insert(at, &b);
+        for (std::size_t* next : passCursors_[i])
+            if (pos < *next) ++*next;
+    } else if (at != list.end() && *at == &b) {
+        EraseFromHookList(i, pos);
+    }
+}
+
+void World::RefreshHooks(Behaviour& b) {
+    const bool wanted = b.inFrame_ && b.alive() && b.enabled_ && b.gameObject().activeInHierarchy_;
+    if (wanted != b.inHookLists_) {
+        b.inHookLists_ = wanted;
+        for (std::size_t i = 0; i < kHookLists; ++i)
+            if (b.frameHooks_ & (1u << i)) PlaceInHookList(i, b, wanted);
+    }
+    const bool unstarted = wanted && !b.started_;
+    if (unstarted != b.inUnstarted_) {
+        b.inUnstarted_ = unstarted;
+        PlaceInHookList(kUnstartedList, b, unstarted);
+    }
+}
+
+void World::ForgetStarted() {
+    auto& list = hookLists_[kUnstartedList];
+    for (std::size_t pos = list.size(); pos-- > 0;) {
+        Behaviour* b = list[pos];
+        if (b->alive() && b->started_) {
+            b->inUnstarted_ = false;
+            EraseFromHookList(kUnstartedList, pos);
+        }
+    }
+}
+
+void World::EraseFromHookList(std::size_t i, std::size_t pos) {
+    auto& list = hookLists_[i];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(pos));
+    for (std::size_t* next : passCursors_[i])
+        if (pos < *next) --*next;
 }
 
 void World::Register(GameObject* go) {
@@ -226,8 +272,9 @@ void World::Compact() {
     if (!dirty_) return;
     auto dead = [](Behaviour* b) { return !b->alive(); };
     std::erase_if(frameBehaviours_, dead);
-    for (auto& list : hookLists_) std::erase_if(list, dead);
-    std::erase_if(unstarted_, dead);
+    for (std::size_t i = 0; i < hookLists_.size(); ++i)
+        for (std::size_t pos = hookLists_[i].size(); pos-- > 0;)
+            if (dead(hookLists_[i][pos])) EraseFromHookList(i, pos);
     std::erase_if(pendingAwake_, [](Behaviour* b) { return !b->alive(); });
     dirty_ = false;
 }
@@ -269,7 +316,6 @@ void World::Reset() {
     roots_.clear();
     frameBehaviours_.clear();
     for (auto& list : hookLists_) list.clear();
-    unstarted_.clear();
     pendingAwake_.clear();
     buildDepth_ = 0;
     activeScene_ = 0;

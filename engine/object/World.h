@@ -8,6 +8,7 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/object/Behaviour.h"
 
 namespace engine {
 
@@ -48,10 +49,19 @@ public:
 
     // The behaviours the frame calls, in registration order; destroyed slots are null until compacted.
     static std::vector<Behaviour*>& FrameBehaviours() { return frameBehaviours_; }
-    // Of those, the ones whose class overrides a hook (`hook`: FrameHooks' Update, LateUpdate,
-    // FixedUpdate or OnGUI), and the ones not yet started.
-    static std::vector<Behaviour*>& HookBehaviours(unsigned hook) { return hookLists_[HookIndex(hook)]; }
-    static std::vector<Behaviour*>& Unstarted() { return unstarted_; }
+    // Of those, the enabled ones on active objects whose class overrides a hook (`hook`: FrameHooks'
+    // Update, LateUpdate, FixedUpdate or OnGUI), in the same order; and the ones not yet started.
+    // Destroyed slots stay until compacted.
+    static const std::vector<Behaviour*>& HookBehaviours(unsigned hook) { return hookLists_[HookIndex(hook)]; }
+    // Calls `fn` on each behaviour of a hook list that had joined the frame when the pass began, in
+    // order. One enabled or activated during the pass is called in it if its place is still ahead.
+    template <class Fn>
+    static void ForEachInHookList(unsigned hook, Fn&& fn);
+    // Enabled behaviours of active objects not yet started, in the same order.
+    static const std::vector<Behaviour*>& Unstarted() { return hookLists_[kUnstartedList]; }
+    static constexpr unsigned kUnstarted = 1u << 4;  // ForEachInHookList walks Unstarted()
+    // Takes the started ones out of Unstarted(); for the frame after its Start pass.
+    static void ForgetStarted();
     static void Compact();
     // Moves on with every change a search by tag depends on: tags, activation, parents, roots,
     // creation and destruction.
@@ -86,18 +96,25 @@ private:
     static inline std::vector<Component*> pendingComponentDestroy_;
     static inline std::vector<std::pair<int, std::vector<GameObject*>>> roots_;
     static void AddToFrame(Behaviour* b);
+    // Puts `b` into or takes it out of its hook lists after its enabled or active state changed.
+    static void RefreshHooks(Behaviour& b);
+    static void EraseFromHookList(std::size_t list, std::size_t pos);
+    static void PlaceInHookList(std::size_t list, Behaviour& b, bool wanted);
+    // The place of the next entry of every pass now walking a list, kept right across changes.
+    static inline std::array<std::vector<std::size_t*>, 5> passCursors_;
+    static inline uint64_t frameOrderCount_ = 0;
     static constexpr std::size_t kHookLists = 4;  // Update, LateUpdate, FixedUpdate, OnGUI
+    static constexpr std::size_t kUnstartedList = kHookLists;  // then the unstarted
     static constexpr std::size_t HookIndex(unsigned hook) {
         std::size_t i = 0;
-        while (hook > 1 && i + 1 < kHookLists) {
+        while (hook > 1 && i < kHookLists) {
             hook >>= 1;
             ++i;
         }
         return i;
     }
     static inline std::vector<Behaviour*> frameBehaviours_;
-    static inline std::array<std::vector<Behaviour*>, kHookLists> hookLists_;
-    static inline std::vector<Behaviour*> unstarted_;
+    static inline std::array<std::vector<Behaviour*>, kHookLists + 1> hookLists_;
     static inline std::vector<Behaviour*> pendingAwake_;
     static inline std::vector<Delayed> delayed_;
     static inline int buildDepth_ = 0;
@@ -105,6 +122,24 @@ private:
     static inline int activeScene_ = 0;
     static inline bool dirty_ = false;
 };
+
+template <class Fn>
+void World::ForEachInHookList(unsigned hook, Fn&& fn) {
+    const std::size_t i = HookIndex(hook);
+    const auto& list = hookLists_[i];
+    const uint64_t joinedBefore = frameOrderCount_;
+    std::size_t next = 0;
+    struct Cursor {
+        std::vector<std::size_t*>& cursors;
+        ~Cursor() { cursors.pop_back(); }
+    } cursor{passCursors_[i]};
+    cursor.cursors.push_back(&next);
+    while (next < list.size()) {
+        Behaviour* b = list[next++];
+        if (b->frameOrder_ >= joinedBefore) break;  // joined during the pass: waits a frame
+        fn(*b);
+    }
+}
 
 // Free functions in the style game code expects.
 inline void Destroy(GameObject* go, float delay = 0) { World::Destroy(go, delay); }
