@@ -28,49 +28,8 @@ constexpr std::size_t kMaxBody = std::size_t{1} << 20;
 constexpr std::size_t kMaxErrorBody = 4096;
 constexpr const char* kShutDown = "the database is shut down";
 
-// Builds request URLs; only the logged form is ever shown, since the query carries the token.
-class Endpoint {
-public:
-    explicit Endpoint(const DatabaseConfig& config) : token_(config.authToken) {
-        base_ = config.url;
-        while (!base_.empty() && base_.back() == '/') base_.pop_back();
-        bool web = base_.rfind("http://", 0) == 0 || base_.rfind("https://", 0) == 0;
-        if (!web || base_.find_first_of("?#@ ") != std::string::npos) {
-            problem_ = "the database url must be http:// or https:// with no query, fragment or user";
-            return;
-        }
-        if (!token_.empty()) {
-            char* escaped = curl_easy_escape(nullptr, token_.data(), static_cast<int>(token_.size()));
-            if (escaped) {
-                escapedToken_ = escaped;
-                curl_free(escaped);
-            }
-        }
-    }
-
-    std::string Url(const std::string& path) const {
-        return LogUrl(path) + (escapedToken_.empty() ? "" : "?auth=" + escapedToken_);
-    }
-    std::string LogUrl(const std::string& path) const { return base_ + "/" + path + ".json"; }
-    const std::string& base() const { return base_; }
-    const std::string& problem() const { return problem_; }
-
-    // Text that came from the server could echo the token back; it never reaches a log line whole.
-    std::string Redact(std::string text) const {
-        for (const std::string& secret : {token_, escapedToken_}) {
-            if (secret.empty()) continue;
-            for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 5))
-                text.replace(at, secret.size(), "[...]");
-        }
-        return text;
-    }
-
-private:
-    std::string base_;
-    std::string token_;
-    std::string escapedToken_;
-    std::string problem_;
-};
+using rest::Endpoint;
+using rest::ServerReason;
 
 long Milliseconds(double seconds) { return static_cast<long>(std::max(seconds, 0.001) * 1000.0); }
 
@@ -123,16 +82,6 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* us
     }
     body.text.append(data, bytes);
     return bytes;
-}
-
-// The server's own words from an error reply: {"error": "..."} as hosted databases send, else the text.
-std::string ServerReason(const std::string& body) {
-    nlohmann::json reply = json_tree::Parse(body);
-    std::string reason = reply.is_object() && reply.contains("error") && reply["error"].is_string()
-                             ? reply["error"].get<std::string>()
-                             : body;
-    reason.erase(std::remove_if(reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }), reason.end());
-    return reason.size() > 200 ? reason.substr(0, 200) + "..." : reason;
 }
 
 std::string TransferReason(CURLcode code, double timeoutSeconds) {

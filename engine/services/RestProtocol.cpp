@@ -1,10 +1,57 @@
 #include "engine/services/RestProtocol.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/services/JsonTree.h"
 
 namespace engine::rest {
+
+namespace {
+
+// Everything but RFC 3986's unreserved characters, percent-encoded, as a query value needs.
+std::string PercentEncode(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Endpoint::Endpoint(const DatabaseConfig& config) : token_(config.authToken), escapedToken_(PercentEncode(config.authToken)) {
+    base_ = config.url;
+    while (!base_.empty() && base_.back() == '/') base_.pop_back();
+    const bool web = base_.rfind("http://", 0) == 0 || base_.rfind("https://", 0) == 0;
+    if (!web || base_.find_first_of("?#@ ") != std::string::npos)
+        problem_ = "the database url must be http:// or https:// with no query, fragment or user";
+}
+
+std::string Endpoint::Redact(std::string text) const {
+    for (const std::string& secret : {token_, escapedToken_}) {
+        if (secret.empty()) continue;
+        for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 5))
+            text.replace(at, secret.size(), "[...]");
+    }
+    return text;
+}
+
+std::string ServerReason(const std::string& body) {
+    nlohmann::json reply = json_tree::Parse(body);
+    std::string reason = reply.is_object() && reply.contains("error") && reply["error"].is_string()
+                             ? reply["error"].get<std::string>()
+                             : body;
+    reason.erase(std::remove_if(reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }), reason.end());
+    return reason.size() > 200 ? reason.substr(0, 200) + "..." : reason;
+}
 
 bool Outage::Fail() {
     std::lock_guard lock(mutex_);

@@ -6,11 +6,38 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/services/Database.h"
 #include "engine/services/ServerSentEvents.h"
 
 // The parts of the hosted database's REST protocol that do not depend on how bytes travel, so
 // another transport (a browser's fetch) can share them with the libcurl one.
 namespace engine::rest {
+
+// Builds request URLs; only the logged form is ever shown, since the query carries the token.
+class Endpoint {
+public:
+    explicit Endpoint(const DatabaseConfig& config);
+
+    std::string Url(const std::string& path) const {
+        return LogUrl(path) + (escapedToken_.empty() ? "" : "?auth=" + escapedToken_);
+    }
+    std::string LogUrl(const std::string& path) const { return base_ + "/" + path + ".json"; }
+    const std::string& base() const { return base_; }
+    // Why the address cannot be used; empty when it can.
+    const std::string& problem() const { return problem_; }
+    // Text that came from the server could echo the token back; it never reaches a log line whole.
+    std::string Redact(std::string text) const;
+
+private:
+    std::string base_;
+    std::string token_;
+    std::string escapedToken_;
+    std::string problem_;
+};
+
+// The server's own words from an error reply: {"error": "..."} as hosted databases send, else the
+// text; one line of at most 200 characters.
+std::string ServerReason(const std::string& body);
 
 // One outage of the server, as the log tells it: the first failure is one line, the failures
 // after it say nothing, and the first success after them is one line. Thread-safe.

@@ -13,6 +13,7 @@
 
 #include "engine/services/DatabaseBackend.h"
 #include "engine/services/JsonTree.h"
+#include "engine/services/RestProtocol.h"
 
 namespace engine {
 
@@ -21,57 +22,8 @@ namespace {
 constexpr std::size_t kMaxBody = std::size_t{1} << 20;
 constexpr const char* kShutDown = "the database is shut down";
 
-std::string PercentEncode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-// Builds request URLs; only the logged form is ever shown, since the query carries the token.
-class Endpoint {
-public:
-    explicit Endpoint(const DatabaseConfig& config) : token_(config.authToken), escapedToken_(PercentEncode(config.authToken)) {
-        base_ = config.url;
-        while (!base_.empty() && base_.back() == '/') base_.pop_back();
-        bool web = base_.rfind("http://", 0) == 0 || base_.rfind("https://", 0) == 0;
-        if (!web || base_.find_first_of("?#@ ") != std::string::npos)
-            problem_ = "the database url must be http:// or https:// with no query, fragment or user";
-    }
-    std::string Url(const std::string& path) const {
-        return LogUrl(path) + (escapedToken_.empty() ? "" : "?auth=" + escapedToken_);
-    }
-    std::string LogUrl(const std::string& path) const { return base_ + "/" + path + ".json"; }
-    const std::string& problem() const { return problem_; }
-    std::string Redact(std::string text) const {
-        for (const std::string& secret : {token_, escapedToken_}) {
-            if (secret.empty()) continue;
-            for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 5))
-                text.replace(at, secret.size(), "[...]");
-        }
-        return text;
-    }
-
-private:
-    std::string base_, token_, escapedToken_, problem_;
-};
-
-std::string ServerReason(const std::string& body) {
-    nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
-    std::string reason = reply.is_object() && reply.contains("error") && reply["error"].is_string()
-                             ? reply["error"].get<std::string>()
-                             : body;
-    reason.erase(std::remove_if(reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }), reason.end());
-    return reason.size() > 200 ? reason.substr(0, 200) + "..." : reason;
-}
+using rest::Endpoint;
+using rest::ServerReason;
 
 struct Request {
     const char* method = "GET";
@@ -106,7 +58,7 @@ DatabaseResult Answer(const Request& request, emscripten_fetch_t* fetch, bool tr
         return Failed(request, reason);
     }
     if (request.put) return {TaskStatus::Completed, {}, {}};
-    nlohmann::json value = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json value = json_tree::Parse(body);
     if (value.is_discarded()) return Failed(request, "the response is not valid JSON");
     return {TaskStatus::Completed, SnapshotAt(request.path, json_tree::Stored(value)), {}};
 }
@@ -123,9 +75,7 @@ struct Stream {
     std::shared_ptr<const Endpoint> endpoint;
     std::string path;
     std::shared_ptr<Subscriber> subscriber;
-    nlohmann::json local;
-    nlohmann::json lastDelivered;
-    bool delivered = false;
+    rest::StreamValue value;
     bool warned = false;
 };
 
@@ -191,7 +141,7 @@ public:
             return subscriber->PostError(endpoint_->problem());
         }
         if (!*alive_) return subscriber->PostError(kShutDown);
-        Streams()[id] = Stream{endpoint_, path, std::move(subscriber), {}, {}, false, false};
+        Streams()[id] = Stream{endpoint_, path, std::move(subscriber), {}, false};
         mine_.push_back(id);
         OpenEventSource(id, endpoint_->Url(path).c_str());
     }
@@ -263,40 +213,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pendrake_stream_event(int id, const char* t
         if (!stream.warned)
             PostLog(LogType::Warning, "Database: subscription to " + stream.endpoint->LogUrl(stream.path) + " lost (the connection dropped); reconnecting");
         stream.warned = true;
+        stream.value.Reconnected();  // the new connection's first put says the whole value again
         return;
     }
     stream.warned = false;
-    if (kind == "put" || kind == "patch") {
-        nlohmann::json message = nlohmann::json::parse(data, nullptr, false);
-        bool wellFormed = message.is_object() && message.contains("path") && message["path"].is_string() &&
-                          message.contains("data") && (kind == "put" || message["data"].is_object());
-        if (!wellFormed) {
-            if (!stream.warned)
-                PostLog(LogType::Warning, "Database: subscription to " + stream.endpoint->LogUrl(stream.path) + " lost (a malformed " + kind + " event); reconnecting");
-            stream.warned = true;
-            return;
-        }
-        std::vector<std::string> at = json_tree::SplitPath(message["path"].get<std::string>());
-        if (kind == "put") {
-            json_tree::Set(stream.local, at, json_tree::Stored(message["data"]));
-        } else {
-            for (const auto& [key, value] : message["data"].items()) {
-                std::vector<std::string> child = at;
-                for (std::string& segment : json_tree::SplitPath(key)) child.push_back(std::move(segment));
-                json_tree::Set(stream.local, child, json_tree::Stored(value));
-            }
-        }
-        if (!stream.delivered || stream.local != stream.lastDelivered) {
-            stream.delivered = true;
-            stream.lastDelivered = stream.local;
-            stream.subscriber->PostChange(SnapshotAt(stream.path, stream.local));
-        }
-    } else if (kind == "cancel") {
-        nlohmann::json said = nlohmann::json::parse(data, nullptr, false);
-        std::string reason = "the server cancelled it";
-        if (said.is_string() && !said.get<std::string>().empty()) reason += ": " + stream.endpoint->Redact(said.get<std::string>());
-        EndStream(id, stream, reason);
-    } else if (kind == "auth_revoked") {
+    // The events' rules are the desktop's: a malformed event is one warning, a cancel or a revoke
+    // ends the subscription.
+    const rest::StreamValue::Result result = stream.value.Apply({kind, data});
+    switch (result.outcome) {
+    case rest::StreamValue::Outcome::Changed:
+        stream.subscriber->PostChange(SnapshotAt(stream.path, stream.value.value()));
+        break;
+    case rest::StreamValue::Outcome::Malformed:
+        if (!stream.warned)
+            PostLog(LogType::Warning, "Database: subscription to " + stream.endpoint->LogUrl(stream.path) + " lost (" + result.reason + "); reconnecting");
+        stream.warned = true;
+        break;
+    case rest::StreamValue::Outcome::Cancelled:
+        EndStream(id, stream, "the server cancelled it" + (result.reason.empty() ? "" : ": " + stream.endpoint->Redact(result.reason)));
+        break;
+    case rest::StreamValue::Outcome::Revoked:
         EndStream(id, stream, "the server revoked its authorization");
+        break;
+    case rest::StreamValue::Outcome::Unchanged:
+    case rest::StreamValue::Outcome::Ignored:
+        break;
     }
 }
