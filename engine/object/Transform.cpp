@@ -1,6 +1,8 @@
 #include "engine/object/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 
@@ -55,10 +57,17 @@ namespace {
 uint64_t worldStamps = 0;
 }  // namespace
 
+namespace {
+// The bits, not the values: cheaper than seven float compares on the path every world placement
+// takes, and a matrix kept for 0 is then never reused for -0.
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+}  // namespace
+
 const Affine2& Transform::CachedWorld() const {
     Cache& c = cache_;
-    const bool localChanged = !c.valid || !(localPosition == c.position) || !(localScale == c.scale) ||
-                              !(localRotation == c.rotation);
+    const bool localChanged = !c.valid || !SameBits(localPosition, c.position) || !SameBits(localScale, c.scale) ||
+                              !SameBits(localRotation, c.rotation);
     if (localChanged) {
         c.position = localPosition;
         c.scale = localScale;

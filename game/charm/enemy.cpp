@@ -9,6 +9,7 @@
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/Prefab.h"
+#include "engine/object/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -91,36 +92,59 @@ bool enemy::CarriedByTeacher() const {
 
 namespace {
 
-// Whether `part` sits at `path` (names joined by '/') under `owner`.
-bool SitsAt(const engine::GameObject& part, std::string_view path, const engine::Transform& owner) {
+// Whether `part` is what a search for `path` (names joined by '/') under `owner` finds: at every
+// level it has that level's name and no earlier sibling has the same one.
+bool FoundAt(const engine::GameObject& part, std::string_view path, const engine::Transform& owner) {
     const engine::Transform* t = &part.transform();
     while (!path.empty()) {
         const auto slash = path.rfind('/');
         const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (!t || t->gameObject().name != name) return false;
-        t = t->parent();
+        if (t->gameObject().name != name) return false;
+        const engine::Transform* parent = t->parent();
+        if (!parent) return false;
+        for (const engine::Transform* sibling : parent->children()) {
+            if (sibling == t) break;
+            if (sibling->gameObject().name == name) return false;
+        }
+        t = parent;
         path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
     }
     return t == &owner;
 }
 
+bool SameObjects(const std::vector<engine::Ref<engine::GameObject>>& list, const std::vector<engine::GameObject*>& objects) {
+    if (list.size() != objects.size()) return false;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() != objects[i]) return false;
+    return true;
+}
+
 }  // namespace
 
-engine::GameObject* enemy::Part(const char* path) const {
+engine::GameObject* enemy::Part(std::string_view path) const {
     // Update asks for the same few parts every frame; a walk over the children each time was a
     // good share of the frame.
-    for (auto& [key, ref] : parts_) {
-        if (key != path) continue;
-        engine::GameObject* go = ref.get();
-        if (go && SitsAt(*go, path, transform())) return go;
-        engine::Transform* t = transform().Find(path);
-        ref = t ? &t->gameObject() : nullptr;
-        return ref.get();
-    }
+    KeptPart* kept = nullptr;
+    for (KeptPart& k : parts_)
+        if (k.path == path) {
+            kept = &k;
+            break;
+        }
+    if (!kept) kept = &parts_.emplace_back(KeptPart{std::string(path), nullptr});
+    if (engine::GameObject* go = kept->part.get(); go && FoundAt(*go, path, transform())) return go;
     engine::Transform* t = transform().Find(path);
-    engine::GameObject* go = t ? &t->gameObject() : nullptr;
-    if (go) parts_.emplace_back(path, go);
-    return go;
+    kept->part = t ? &t->gameObject() : nullptr;
+    return kept->part.get();
+}
+
+void enemy::RefreshRivals() {
+    // The tag's answer moves only with the hierarchy version, so the list is made again only when
+    // that moved on or something else changed the list.
+    if (girlsKept_ && girlsVersion_ == engine::World::hierarchyVersion() && SameObjects(listGirls, girlsAnswer_)) return;
+    girlsAnswer_ = engine::GameObject::FindGameObjectsWithTag(kRivalTag);
+    girlsVersion_ = engine::World::hierarchyVersion();
+    girlsKept_ = true;
+    listGirls.assign(girlsAnswer_.begin(), girlsAnswer_.end());
 }
 
 void enemy::Show(const char* path, bool shown) const { SetShown(Part(path), shown); }
@@ -268,10 +292,7 @@ void enemy::Update() {
 
     if (lentim::instance && lentim::instance->isShownContinue && !lentim::instance->isEndGame) return;
 
-    if (!engine::Prefs::HasKey(kRivalListKey)) {
-        listGirls.clear();
-        for (engine::GameObject* g : engine::GameObject::FindGameObjectsWithTag(kRivalTag)) listGirls.emplace_back(g);
-    }
+    if (!engine::Prefs::HasKey(kRivalListKey)) RefreshRivals();
 
     if (kiemtra_thoigian_click) {
         timeCount -= engine::Time::deltaTime;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,6 +96,8 @@ public:
     bool spent() const { return aaa; }
     // The rival that opened the current contest here, if any.
     engine::GameObject* firstRival() const { return dich1.get(); }
+    // The object at `path` (names joined by '/') under this target, as Transform::Find finds it.
+    engine::GameObject* Part(std::string_view path) const;
 
 private:
     void checkGirl();
@@ -107,10 +111,19 @@ private:
     void ResetMeter();
     void HidePlayerBeam();
     void PauseBeamSound();
-    engine::GameObject* Part(const char* path) const;
-    // Parts found once and kept: a kept part counts while it lives and its ancestry still spells
-    // its path up to this object; otherwise it is looked up again.
-    mutable std::vector<std::pair<std::string, engine::Ref<engine::GameObject>>> parts_;
+    // Parts found once and kept: a kept part counts while it lives, its ancestry still spells its
+    // path up to this object and at every level it is the first child of its name (the one a
+    // search by path would take); otherwise it is looked up again.
+    struct KeptPart {
+        std::string path;
+        engine::Ref<engine::GameObject> part;
+    };
+    mutable std::vector<KeptPart> parts_;
+    // The rival list as last made, and the hierarchy version it was made at.
+    std::vector<engine::GameObject*> girlsAnswer_;
+    uint64_t girlsVersion_ = 0;
+    bool girlsKept_ = false;
+    void RefreshRivals();
     void Show(const char* path, bool shown) const;
     time_click* Meter() const;
 
