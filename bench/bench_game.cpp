@@ -118,6 +118,9 @@ void BM_GameUncapturedFrame(benchmark::State& state) {
     Report(state, "cpu_us/frame", perFrame, "<=", kFrameGoalMicroseconds, perFrame <= kFrameGoalMicroseconds);
 }
 BENCHMARK(BM_GameUncapturedFrame)->Unit(benchmark::kMicrosecond);
+// The same 3,000 frames on every run, for comparing instruction counts (valgrind --tool=callgrind)
+// between builds: the timed run above picks its own count, and later frames hold more walkers.
+BENCHMARK(BM_GameUncapturedFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_GameDrawnFrame(benchmark::State& state) {
     GameScene scene;

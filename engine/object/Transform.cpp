@@ -64,7 +64,8 @@ bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, s
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 }  // namespace
 
-const Affine2& Transform::CachedWorld() const {
+void Transform::RefreshCache() const {
+    // The parent's cache is up to date already: CachedWorld refreshes from the root down.
     Cache& c = cache_;
     const bool localChanged = !c.valid || !SameBits(localPosition, c.position) || !SameBits(localScale, c.scale) ||
                               !SameBits(localRotation, c.rotation);
@@ -75,11 +76,11 @@ const Affine2& Transform::CachedWorld() const {
         c.local = LocalMatrix();
     }
     if (parent_) {
-        const Affine2& parentWorld = parent_->CachedWorld();
-        if (localChanged || c.parent != parent_ || c.parentStamp != parent_->cache_.stamp) {
-            c.world = parentWorld * c.local;
+        const Cache& p = parent_->cache_;
+        if (localChanged || c.parent != parent_ || c.parentStamp != p.stamp) {
+            c.world = p.world * c.local;
             c.parent = parent_;
-            c.parentStamp = parent_->cache_.stamp;
+            c.parentStamp = p.stamp;
             c.stamp = ++worldStamps;
         }
     } else if (localChanged || c.parent) {
@@ -88,7 +89,19 @@ const Affine2& Transform::CachedWorld() const {
         c.stamp = ++worldStamps;
     }
     c.valid = true;
-    return c.world;
+}
+
+const Affine2& Transform::CachedWorld() const {
+    // A loop from the root down instead of a call per ancestor: most of a frame's placements are
+    // checks that find nothing changed, and the calls were most of their cost.
+    constexpr int kChain = 16;
+    const Transform* chain[kChain];
+    int n = 0;
+    const Transform* t = this;
+    for (; t && n < kChain; t = t->parent_) chain[n++] = t;
+    if (t) t->CachedWorld();  // a deeper ancestry: the part above the chain first
+    while (n > 0) chain[--n]->RefreshCache();
+    return cache_.world;
 }
 
 void Transform::SetPosition(Vector3 world) {

@@ -60,6 +60,7 @@ private:
     void DetachFromParent();
 
     const Affine2& CachedWorld() const;
+    void RefreshCache() const;  // this level alone, its parent's cache being current
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

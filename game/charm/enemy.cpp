@@ -1,5 +1,6 @@
 #include "game/charm/enemy.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "engine/anim/Animator.h"
@@ -68,6 +69,20 @@ void PlayState(const engine::Ref<engine::GameObject>& go, const char* state) {
 
 tia_set* BeamOf(engine::GameObject* go) { return go ? go->GetComponent<tia_set>() : nullptr; }
 
+// Whether the rival list's key is set; every target asks every frame, so the answer is kept while
+// the prefs stay as they were.
+bool RivalListKept() {
+    static uint64_t revision = 0;
+    static bool known = false, kept = false;
+    const uint64_t now = engine::Prefs::Revision();
+    if (!known || revision != now) {
+        kept = engine::Prefs::HasKey(kRivalListKey);
+        revision = now;
+        known = true;
+    }
+    return kept;
+}
+
 // The clock has run out. A scene without a clock is never out of time.
 bool ClockOut() { return TimePlay::instance && TimePlay::instance->time <= 0; }
 bool Struck() { return lentim::instance && lentim::instance->isHit; }
@@ -92,24 +107,60 @@ bool enemy::CarriedByTeacher() const {
 
 namespace {
 
-// Whether `part` is what a search for `path` (names joined by '/') under `owner` finds: at every
-// level it has that level's name and no earlier sibling has the same one.
-bool FoundAt(const engine::GameObject& part, std::string_view path, const engine::Transform& owner) {
+// Names and paths here are a few letters long: whole words compared in place beat a call to
+// memcmp, and a byte loop too.
+uint64_t Word8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+uint32_t Word4(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+bool SameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (Word8(p + i) != Word8(q + i)) return false;
+        return Word8(p + n - 8) == Word8(q + n - 8);
+    }
+    if (n >= 4) return Word4(p) == Word4(q) && Word4(p + n - 4) == Word4(q + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
+// Whether `part` is what a search for the path of `names` under `owner` finds: at every level it
+// has that level's name and no earlier sibling has the same one.
+bool FoundAt(const engine::GameObject& part, const std::vector<std::string>& names, const engine::Transform& owner) {
     const engine::Transform* t = &part.transform();
-    while (!path.empty()) {
-        const auto slash = path.rfind('/');
-        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (t->gameObject().name != name) return false;
+    for (std::size_t i = names.size(); i-- > 0;) {
+        const std::string& name = names[i];
+        if (!SameText(t->gameObject().name, name)) return false;
         const engine::Transform* parent = t->parent();
         if (!parent) return false;
         for (const engine::Transform* sibling : parent->children()) {
             if (sibling == t) break;
-            if (sibling->gameObject().name == name) return false;
+            if (SameText(sibling->gameObject().name, name)) return false;
         }
         t = parent;
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
     }
     return t == &owner;
+}
+
+std::vector<std::string> NamesOf(std::string_view path) {
+    std::vector<std::string> names;
+    for (;;) {
+        const auto slash = path.find('/');
+        names.emplace_back(path.substr(0, slash));
+        if (slash == std::string_view::npos) return names;
+        path.remove_prefix(slash + 1);
+    }
 }
 
 bool SameObjects(const std::vector<engine::Ref<engine::GameObject>>& list, const std::vector<engine::GameObject*>& objects) {
@@ -126,12 +177,12 @@ engine::GameObject* enemy::Part(std::string_view path) const {
     // good share of the frame.
     KeptPart* kept = nullptr;
     for (KeptPart& k : parts_)
-        if (k.path == path) {
+        if (SameText(k.path, path)) {
             kept = &k;
             break;
         }
-    if (!kept) kept = &parts_.emplace_back(KeptPart{std::string(path), nullptr});
-    if (engine::GameObject* go = kept->part.get(); go && FoundAt(*go, path, transform())) return go;
+    if (!kept) kept = &parts_.emplace_back(KeptPart{std::string(path), NamesOf(path), nullptr});
+    if (engine::GameObject* go = kept->part.get(); go && FoundAt(*go, kept->names, transform())) return go;
     engine::Transform* t = transform().Find(path);
     kept->part = t ? &t->gameObject() : nullptr;
     return kept->part.get();
@@ -292,7 +343,7 @@ void enemy::Update() {
 
     if (lentim::instance && lentim::instance->isShownContinue && !lentim::instance->isEndGame) return;
 
-    if (!engine::Prefs::HasKey(kRivalListKey)) RefreshRivals();
+    if (!RivalListKept()) RefreshRivals();
 
     if (kiemtra_thoigian_click) {
         timeCount -= engine::Time::deltaTime;

@@ -116,6 +116,7 @@ private:
     // search by path would take); otherwise it is looked up again.
     struct KeptPart {
         std::string path;
+        std::vector<std::string> names;  // the path's names, outermost first
         engine::Ref<engine::GameObject> part;
     };
     mutable std::vector<KeptPart> parts_;
