@@ -64,7 +64,8 @@ bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, s
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 }  // namespace
 
-void Transform::RefreshCache() const {
+// Inlined into the loop below: a call per level cost as much as the level's own checks.
+[[gnu::always_inline]] inline void Transform::RefreshCache() const {
     // The parent's cache is up to date already: CachedWorld refreshes from the root down.
     Cache& c = cache_;
     const bool localChanged = !c.valid || !SameBits(localPosition, c.position) || !SameBits(localScale, c.scale) ||

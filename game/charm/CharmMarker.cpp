@@ -14,8 +14,8 @@ void CharmMarker::LateUpdate() {
     bool shown = target && target->TakesPress() && !target->spent() && !lentim::kiemtra_scale_traitim;
     if (shown) {
         // The target keeps these parts between frames.
-        const engine::GameObject* heart = target->Part("set/tim");
-        const engine::GameObject* meter = target->Part("set/quyenru");
+        const engine::GameObject* heart = target->Part(enemy::Piece::Heart);
+        const engine::GameObject* meter = target->Part(enemy::Piece::Meter);
         shown = !(heart && heart->activeSelf()) && !(meter && meter->activeSelf());
     }
     if (r->enabled() != shown) r->SetEnabled(shown);

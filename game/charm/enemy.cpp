@@ -1,5 +1,7 @@
 #include "game/charm/enemy.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -107,8 +109,8 @@ bool enemy::CarriedByTeacher() const {
 
 namespace {
 
-// Names and paths here are a few letters long: whole words compared in place beat a call to
-// memcmp, and a byte loop too.
+// Names here are a few letters long: whole words compared in place beat a call to memcmp, and a
+// byte loop too.
 uint64_t Word8(const char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
@@ -135,12 +137,40 @@ bool SameText(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Whether `part` is what a search for the path of `names` under `owner` finds: at every level it
-// has that level's name and no earlier sibling has the same one.
-bool FoundAt(const engine::GameObject& part, const std::vector<std::string>& names, const engine::Transform& owner) {
+// Where each piece sits under its target, whole and name by name.
+struct PiecePath {
+    std::string_view path;
+    std::array<std::string_view, 3> names;  // outermost first
+    std::size_t depth;
+};
+constexpr std::array<PiecePath, static_cast<std::size_t>(enemy::Piece::kCount)> kPieces = {{
+    {"set", {"set"}, 1},
+    {"set/tim", {"set", "tim"}, 2},
+    {"set/tim/day", {"set", "tim", "day"}, 3},
+    {"set/set_hong", {"set", "set_hong"}, 2},
+    {"set/set_vang", {"set", "set_vang"}, 2},
+    {"set/quyenru", {"set", "quyenru"}, 2},
+    {"set/quyenru/quyrnru_1", {"set", "quyenru", "quyrnru_1"}, 3},
+}};
+
+// Each path is its names joined by '/'.
+constexpr bool Spelled(const PiecePath& p) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < p.depth; ++i) {
+        if (i > 0 && (at >= p.path.size() || p.path[at++] != '/')) return false;
+        if (p.path.substr(at, p.names[i].size()) != p.names[i]) return false;
+        at += p.names[i].size();
+    }
+    return at == p.path.size();
+}
+static_assert(std::all_of(kPieces.begin(), kPieces.end(), Spelled));
+
+// Whether `part` is what a search for `where` under `owner` finds: at every level it has that
+// level's name and no earlier sibling has the same one.
+bool FoundAt(const engine::GameObject& part, const PiecePath& where, const engine::Transform& owner) {
     const engine::Transform* t = &part.transform();
-    for (std::size_t i = names.size(); i-- > 0;) {
-        const std::string& name = names[i];
+    for (std::size_t i = where.depth; i-- > 0;) {
+        const std::string_view name = where.names[i];
         if (!SameText(t->gameObject().name, name)) return false;
         const engine::Transform* parent = t->parent();
         if (!parent) return false;
@@ -153,16 +183,6 @@ bool FoundAt(const engine::GameObject& part, const std::vector<std::string>& nam
     return t == &owner;
 }
 
-std::vector<std::string> NamesOf(std::string_view path) {
-    std::vector<std::string> names;
-    for (;;) {
-        const auto slash = path.find('/');
-        names.emplace_back(path.substr(0, slash));
-        if (slash == std::string_view::npos) return names;
-        path.remove_prefix(slash + 1);
-    }
-}
-
 bool SameObjects(const std::vector<engine::Ref<engine::GameObject>>& list, const std::vector<engine::GameObject*>& objects) {
     if (list.size() != objects.size()) return false;
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -172,20 +192,16 @@ bool SameObjects(const std::vector<engine::Ref<engine::GameObject>>& list, const
 
 }  // namespace
 
-engine::GameObject* enemy::Part(std::string_view path) const {
+engine::GameObject* enemy::Part(Piece piece) const {
     // Update asks for the same few parts every frame; a walk over the children each time was a
     // good share of the frame.
-    KeptPart* kept = nullptr;
-    for (KeptPart& k : parts_)
-        if (SameText(k.path, path)) {
-            kept = &k;
-            break;
-        }
-    if (!kept) kept = &parts_.emplace_back(KeptPart{std::string(path), NamesOf(path), nullptr});
-    if (engine::GameObject* go = kept->part.get(); go && FoundAt(*go, kept->names, transform())) return go;
-    engine::Transform* t = transform().Find(path);
-    kept->part = t ? &t->gameObject() : nullptr;
-    return kept->part.get();
+    const auto index = static_cast<std::size_t>(piece);
+    const PiecePath& where = kPieces[index];
+    engine::Ref<engine::GameObject>& kept = parts_[index];
+    if (engine::GameObject* go = kept.get(); go && FoundAt(*go, where, transform())) return go;
+    engine::Transform* t = transform().Find(where.path);
+    kept = t ? &t->gameObject() : nullptr;
+    return kept.get();
 }
 
 void enemy::RefreshRivals() {
@@ -198,15 +214,15 @@ void enemy::RefreshRivals() {
     listGirls.assign(girlsAnswer_.begin(), girlsAnswer_.end());
 }
 
-void enemy::Show(const char* path, bool shown) const { SetShown(Part(path), shown); }
+void enemy::Show(Piece piece, bool shown) const { SetShown(Part(piece), shown); }
 
 time_click* enemy::Meter() const {
-    engine::GameObject* meter = Part("set/quyenru");
+    engine::GameObject* meter = Part(Piece::Meter);
     return meter ? meter->GetComponent<time_click>() : nullptr;
 }
 
 void enemy::Start() {
-    traitim_scale = Part("set/tim/day");
+    traitim_scale = Part(Piece::HeartFill);
     nhanvat = engine::GameObject::FindWithTag("Player");
     if (nhanvat) {
         engine::Transform* body = nhanvat->transform().Find("nv");
@@ -243,8 +259,8 @@ void enemy::OnMouseDown() {
             if (tia_set* beam = BeamOf(line.get())) beam->draw(transform().position());
             Play(SoundOf(line));
             SetShown(toehong, true);
-            Show("set/set_hong", true);
-            Show("set/tim", true);
+            Show(Piece::PinkGlow, true);
+            Show(Piece::Heart, true);
             checkGirl();
             if (xxx) {
                 if (time_click* meter = Meter()) {
@@ -291,9 +307,9 @@ void enemy::checkGirl() {
         }
         Play(SoundOf(beamObject));
         if (engine::Transform* toe = girl->transform().Find("toe")) toe->gameObject().SetActive(true);
-        Show("set/set_vang", true);
-        Show("set/quyenru", true);
-        Show("set/tim", false);
+        Show(Piece::GoldGlow, true);
+        Show(Piece::Meter, true);
+        Show(Piece::Heart, false);
         kiemtra_thoigian_click = true;
         timeCount = kContestSeconds;
         if (auto* w = girl->GetComponent<dichuyen>()) w->Speed = 0;
@@ -317,8 +333,8 @@ void enemy::OnMouseUp() {
     click::canMove = true;
     HidePlayerBeam();
     PauseBeamSound();
-    Show("set/set_hong", false);
-    Show("set/tim", false);
+    Show(Piece::PinkGlow, false);
+    Show(Piece::Heart, false);
     if (!CarriedByTeacher()) SetCarrierAnimator(true);
     // timeCount is left as it is: the seconds already held count toward the next hold.
 }
@@ -353,7 +369,7 @@ void enemy::Update() {
         }
     }
 
-    if (engine::GameObject* heart = Part("set/tim"); heart && heart->activeInHierarchy()) {
+    if (engine::GameObject* heart = Part(Piece::Heart); heart && heart->activeInHierarchy()) {
         if (scale_new <= kFillTop) scale_new += kFillRate * engine::Time::deltaTime;
         if (traitim_scale) traitim_scale->transform().localScale = {kFillWidth, scale_new, 0};
     }
@@ -397,7 +413,7 @@ void enemy::die() {
         SetAnimator(carrier, false);
     }
 
-    Show("set", false);  // glows, heart and meter together
+    Show(Piece::Set, false);  // glows, heart and meter together
 
     kiemtra_thoigian_click = false;
     click::canMove = true;
@@ -470,8 +486,8 @@ void enemy::thua() {
 
     ReleaseCarrier();
 
-    Show("set/set_hong", false);
-    Show("set/set_vang", false);
+    Show(Piece::PinkGlow, false);
+    Show(Piece::GoldGlow, false);
     ResetMeter();
 
     engine::Debug::Log("thua");
@@ -494,10 +510,10 @@ void enemy::dunglen() {
 }
 
 void enemy::StopFlirt() {
-    Show("set/set_hong", false);
-    Show("set/set_vang", false);
+    Show(Piece::PinkGlow, false);
+    Show(Piece::GoldGlow, false);
     ResetMeter();
-    Show("set/quyenru", false);
+    Show(Piece::Meter, false);
 
     PauseBeamSound();
     ReleaseCarrier();
@@ -515,7 +531,7 @@ void enemy::StopFlirt() {
 void enemy::ResetMeter() {
     if (time_click* meter = Meter()) {
         meter->ResetForNextContest();
-    } else if (engine::GameObject* bar = Part("set/quyenru/quyrnru_1")) {
+    } else if (engine::GameObject* bar = Part(Piece::MeterBar)) {
         bar->transform().localScale = {time_click::kRestValue, 1, 1};
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -96,8 +98,11 @@ public:
     bool spent() const { return aaa; }
     // The rival that opened the current contest here, if any.
     engine::GameObject* firstRival() const { return dich1.get(); }
-    // The object at `path` (names joined by '/') under this target, as Transform::Find finds it.
-    engine::GameObject* Part(std::string_view path) const;
+    // The parts a target shows and hides: "set" (glows, heart and meter together), "set"/"tim" and
+    // its fill "day", the glows "set_hong" and "set_vang", the meter "quyenru" and its bar.
+    enum class Piece { Set, Heart, HeartFill, PinkGlow, GoldGlow, Meter, MeterBar, kCount };
+    // The object at the piece's path under this target, as Transform::Find finds it.
+    engine::GameObject* Part(Piece piece) const;
 
 private:
     void checkGirl();
@@ -114,18 +119,13 @@ private:
     // Parts found once and kept: a kept part counts while it lives, its ancestry still spells its
     // path up to this object and at every level it is the first child of its name (the one a
     // search by path would take); otherwise it is looked up again.
-    struct KeptPart {
-        std::string path;
-        std::vector<std::string> names;  // the path's names, outermost first
-        engine::Ref<engine::GameObject> part;
-    };
-    mutable std::vector<KeptPart> parts_;
+    mutable std::array<engine::Ref<engine::GameObject>, static_cast<std::size_t>(Piece::kCount)> parts_;
     // The rival list as last made, and the hierarchy version it was made at.
     std::vector<engine::GameObject*> girlsAnswer_;
     uint64_t girlsVersion_ = 0;
     bool girlsKept_ = false;
     void RefreshRivals();
-    void Show(const char* path, bool shown) const;
+    void Show(Piece piece, bool shown) const;
     time_click* Meter() const;
 
     friend struct GameStateAccess;
