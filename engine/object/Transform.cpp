@@ -93,8 +93,21 @@ bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_
 }
 
 const Affine2& Transform::CachedWorld() const {
-    // A loop from the root down instead of a call per ancestor: most of a frame's placements are
-    // checks that find nothing changed, and the calls were most of their cost.
+    // Most calls find nothing changed anywhere up the chain: that is checked first, writing nothing.
+    for (const Transform* t = this;; t = t->parent_) {
+        const Cache& c = t->cache_;
+        if (!c.valid || c.parent != t->parent_ || !SameBits(t->localPosition, c.position) ||
+            !SameBits(t->localScale, c.scale) || !SameBits(t->localRotation, c.rotation))
+            break;
+        if (!t->parent_) return cache_.world;
+        if (c.parentStamp != t->parent_->cache_.stamp) break;
+    }
+    return RefreshWorld();
+}
+
+// Kept out of line so the check above stays small.
+[[gnu::noinline]] const Affine2& Transform::RefreshWorld() const {
+    // Something changed: a loop from the root down instead of a call per ancestor.
     constexpr int kChain = 16;
     const Transform* chain[kChain];
     int n = 0;

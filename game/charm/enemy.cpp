@@ -121,7 +121,12 @@ uint32_t Word4(const char* p) {
     std::memcpy(&w, p, sizeof w);
     return w;
 }
-bool SameText(std::string_view a, std::string_view b) {
+uint16_t Word2(const char* p) {
+    uint16_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
     const char* p = a.data();
@@ -132,9 +137,8 @@ bool SameText(std::string_view a, std::string_view b) {
         return Word8(p + n - 8) == Word8(q + n - 8);
     }
     if (n >= 4) return Word4(p) == Word4(q) && Word4(p + n - 4) == Word4(q + n - 4);
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i] != q[i]) return false;
-    return true;
+    if (n >= 2) return Word2(p) == Word2(q) && Word2(p + n - 2) == Word2(q + n - 2);
+    return n == 0 || p[0] == q[0];
 }
 
 // Where each piece sits under its target, whole and name by name.
