@@ -199,7 +199,7 @@ TEST_F(ArtTest, AnIncompleteAtlasIsAnError) {
     const std::filesystem::path good = game::ArtDirectory();
     const std::filesystem::path own = art_.Off();
     // Every atlas present, but one of them holds no sprites.
-    for (const char* atlas : {"characters", "corridor", "items", "ui"}) {
+    for (const char* atlas : {"characters", "corridor", "dialogs", "items", "ui"}) {
         std::filesystem::copy_file(good / (std::string(atlas) + ".png"), own / (std::string(atlas) + ".png"));
         std::filesystem::copy_file(good / (std::string(atlas) + ".json"), own / (std::string(atlas) + ".json"));
     }
