@@ -4,8 +4,9 @@
 //   where making the music could stall a frame (the game run inside a child of this program, with a
 //   frame clock hooked into the frame);
 // - windowed, on a private Xvfb display (skipped with a message when there is no Xvfb): the time to
-//   the end of the first frame and the peak resident memory, with SDL's default renderer and with
-//   its software one;
+//   the end of a one-frame run (also with SDL's dummy sound driver, which leaves out probing the
+//   machine's sound drivers) and the peak resident memory, with SDL's default renderer and with its
+//   software one; and the longest frame of a first run (SDL's default renderer, dummy sound);
 // - the peak resident memory of a drawn menu (10 s, a frame captured every 0.1 s), of every scene
 //   visited and drawn, and of a whole self-played game (its frame rate is bench_game's figure).
 // Each run is a fresh process; each memory run has a fresh data directory.
@@ -256,12 +257,21 @@ void WindowedRuns(const std::string& binary, const fs::path& base, const fs::pat
         std::optional<std::string> value;
     };
     for (const Driver& d : {Driver{"SDL's default", std::nullopt}, Driver{"software", "software"}}) {
-        const Env env = {{"DISPLAY", display.name()}, {"SDL_RENDER_DRIVER", d.value}, {"SDL_VIDEODRIVER", std::nullopt}};
+        const Env env = {{"DISPLAY", display.name()},
+                         {"SDL_RENDER_DRIVER", d.value},
+                         {"SDL_VIDEODRIVER", std::nullopt},
+                         {"SDL_AUDIODRIVER", std::nullopt}};
         const fs::path dir = FreshDir(base, "window");
         Launch({binary, "--seed", "1", "--frames", "1", "--data-dir", dir.string()}, env);  // makes the music
         const Run start = Median({binary, "--seed", "1", "--frames", "1", "--data-dir", dir.string()}, env);
         Print(std::string("start-up to the first frame, windowed, ") + d.label, start.seconds * 1000, "ms", 200,
               start.status);
+        // The sound device opens after the first frame is shown, but inside a one-frame run; SDL's
+        // dummy sound driver shows the run without the probe of the machine's sound drivers.
+        Env quiet = env;
+        quiet.emplace_back("SDL_AUDIODRIVER", "dummy");
+        const Run silent = Median({binary, "--seed", "1", "--frames", "1", "--data-dir", dir.string()}, quiet);
+        Print("  the same, SDL_AUDIODRIVER=dummy", silent.seconds * 1000, "ms", 200, silent.status);
         const Run menu = Launch({binary, "--seed", "1", "--frames", "60", "--data-dir", FreshDir(base, "window-menu").string()}, env);
         Print(std::string("peak RSS, windowed, menu 60 frames, ") + d.label, menu.peakKb / 1024.0, "MB", 64, menu.status);
         const Run all = Launch({binary, "--seed", "1", "--data-dir", FreshDir(base, "window-all").string(), "--script",
@@ -269,9 +279,14 @@ void WindowedRuns(const std::string& binary, const fs::path& base, const fs::pat
                                env);
         Print(std::string("peak RSS, windowed, every scene, ") + d.label, all.peakKb / 1024.0, "MB", 64, all.status);
     }
+    // With the dummy sound driver: opening a real device may take a tenth of a second once, in the
+    // second frame (the start-up lines above show it), which would hide what the music costs.
     const FrameLengths f = TimeFrames({"pendrake", "--seed", "1", "--frames", "240", "--data-dir",
                                        FreshDir(base, "window-frames").string()},
-                                      {{"DISPLAY", display.name()}, {"SDL_VIDEODRIVER", std::nullopt}});
+                                      {{"DISPLAY", display.name()},
+                                       {"SDL_VIDEODRIVER", std::nullopt},
+                                       {"SDL_RENDER_DRIVER", std::nullopt},
+                                       {"SDL_AUDIODRIVER", "dummy"}});
     PrintFrames("longest frame after the first, windowed, first run", f);
 }
 
