@@ -92,7 +92,7 @@ bool SdlPlatform::InitWindow() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // A software renderer draws into the window's own surface. Left to itself, SDL decides how to
     // back that surface by making a hidden OpenGL window and context, which loads the whole GL
-    // driver (Mesa's llvmpipe: about 100 ms and 60 MB) only to ask who made it; the X11 shared
+    // driver (Mesa's llvmpipe: about 100 ms and 85 MB) only to ask who made it; the X11 shared
     // memory surface serves. The environment variable still wins.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
