@@ -234,10 +234,15 @@ public:
         if (!number.empty()) name_ = ":" + number;
     }
     ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        // A server that has not gone within two seconds is stopped outright.
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            usleep(10'000);
         }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
     }
     const std::string& name() const { return name_; }
 
