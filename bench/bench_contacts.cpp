@@ -7,7 +7,8 @@
 //
 // Like with like: every side runs the same motion for the same number of steps (fixed iteration
 // counts), and every side delivers the same calls: a begin, a stay for every step a contact goes
-// on, and an end, each to both sides of the contact through a virtual call that counts it. The
+// on, and an end, each to both sides of the contact through a virtual call on that side's own
+// listener object, which counts it. The
 // counters show the counts per step, so a reader can see the work is equal. Box2D's boxes get no
 // skin radius, so both sides touch on the same shapes.
 //
@@ -111,7 +112,7 @@ struct EngineSide {
     }
     ~EngineSide() {
         engine::World::Reset();
-        engine::ContactPass::UseBroadPhase(engine::ContactPass::BroadPhaseKind::Tree);
+        engine::ContactPass::UseBroadPhase(engine::ContactPass::BroadPhaseKind::Grid);
     }
 
     void Step() {
@@ -132,12 +133,29 @@ public:
     virtual void End(int self, int other) = 0;
 };
 
-class CountingSink : public Sink {
+// One listener of its own per body, made when the body is, as each of our objects has its own
+// behaviour: the call reaches an object somewhere in the heap, not one kept hot in the cache.
+class BodyListener {
+public:
+    explicit BodyListener(Counts& counts) : counts_(counts) {}
+    virtual ~BodyListener() = default;
+    virtual void Begin(int) { ++counts_.begins; }
+    virtual void Stay(int) { ++counts_.stays; }
+    virtual void End(int) { ++counts_.ends; }
+
+private:
+    Counts& counts_;
+};
+
+// Hands each call to the listener of the body it is for.
+class PerBodySink : public Sink {
 public:
     Counts counts;
-    void Begin(int, int) override { ++counts.begins; }
-    void Stay(int, int) override { ++counts.stays; }
-    void End(int, int) override { ++counts.ends; }
+    std::vector<std::unique_ptr<BodyListener>> listeners;
+    void Add() { listeners.push_back(std::make_unique<BodyListener>(counts)); }
+    void Begin(int self, int other) override { listeners[static_cast<std::size_t>(self)]->Begin(other); }
+    void Stay(int self, int other) override { listeners[static_cast<std::size_t>(self)]->Stay(other); }
+    void End(int self, int other) override { listeners[static_cast<std::size_t>(self)]->End(other); }
 };
 
 Sink* Opaque(Sink* s) {
@@ -186,7 +204,7 @@ struct BroadPhaseSide {
     PairBook book;
     std::vector<int32> proxies;
     std::vector<b2Transform> xf;
-    CountingSink counting;
+    PerBodySink counting;
     Sink* sink = Opaque(&counting);
 
     const b2Shape* ShapeOf(std::size_t i) const {
@@ -200,6 +218,7 @@ struct BroadPhaseSide {
 
     explicit BroadPhaseSide(int n) : swarm(n), xf(swarm.bodies.size()) {
         for (std::size_t i = 0; i < swarm.bodies.size(); ++i) {
+            counting.Add();
             xf[i].Set(b2Vec2(swarm.bodies[i].x, swarm.bodies[i].y), 0);
             proxies.push_back(broad.CreateProxy(AabbOf(i), reinterpret_cast<void*>(static_cast<std::intptr_t>(i))));
         }
@@ -254,6 +273,16 @@ struct BroadPhaseSide {
 // Enough steps that most contacts begin and end inside the run; the same for every side.
 constexpr int StepsFor(int n) { return n >= 10000 ? 200 : 1000; }
 
+void BM_EngineGrid(benchmark::State& state) {
+    EngineSide side(static_cast<int>(state.range(0)), engine::ContactPass::BroadPhaseKind::Grid);
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        side.Step();
+        ++steps;
+    }
+    Report(state, gEngineCounts, steps);
+}
+
 void BM_EngineTree(benchmark::State& state) {
     EngineSide side(static_cast<int>(state.range(0)), engine::ContactPass::BroadPhaseKind::Tree);
     std::int64_t steps = 0;
@@ -296,7 +325,7 @@ void BM_Box2DWorld(benchmark::State& state) {
     Swarm swarm(static_cast<int>(state.range(0)));
     b2World world(b2Vec2(0, 0));
     world.SetAllowSleeping(false);  // a sleeping body's contacts stop updating
-    CountingSink counting;
+    PerBodySink counting;
     WorldListener listener;
     listener.sink = Opaque(&counting);
     world.SetContactListener(&listener);
@@ -310,6 +339,7 @@ void BM_Box2DWorld(benchmark::State& state) {
         def.position.Set(b.x, b.y);
         def.userData.pointer = i;
         b2Body* body = world.CreateBody(&def);
+        counting.Add();
         b2FixtureDef fixture;
         fixture.shape = b.circle ? static_cast<const b2Shape*>(&circle) : &box;
         fixture.isSensor = true;
@@ -356,7 +386,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 void BM_ContactsAgainstBox2DBroadPhase(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int stretch = n >= 10000 ? 20 : 100;
-    EngineSide ours(n, engine::ContactPass::BroadPhaseKind::Tree);
+    EngineSide ours(n, engine::ContactPass::BroadPhaseKind::Grid);
     BroadPhaseSide theirs(n);
     std::vector<double> oursTimes, theirTimes;
     std::int64_t steps = 0;
@@ -392,6 +422,8 @@ void BM_ContactsAgainstBox2DBroadPhase(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_EngineGrid)->Arg(1000)->Iterations(StepsFor(1000))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineGrid)->Arg(10000)->Iterations(StepsFor(10000))->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineTree)->Arg(1000)->Iterations(StepsFor(1000))->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineTree)->Arg(10000)->Iterations(StepsFor(10000))->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineSweep)->Arg(1000)->Iterations(StepsFor(1000))->Unit(benchmark::kMicrosecond);

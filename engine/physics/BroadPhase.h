@@ -28,6 +28,7 @@ public:
 
     static std::unique_ptr<BroadPhase> MakeTree();   // Box2D's dynamic tree
     static std::unique_ptr<BroadPhase> MakeSweep();  // sort and sweep along the wider axis
+    static std::unique_ptr<BroadPhase> MakeGrid();   // a uniform grid made afresh each step
 };
 
 }  // namespace engine

@@ -49,7 +49,7 @@ protected:
         EngineTest::TearDown();
         UninstallPhysics();
         UninstallInput();
-        ContactPass::UseBroadPhase(ContactPass::BroadPhaseKind::Tree);
+        ContactPass::UseBroadPhase(ContactPass::BroadPhaseKind::Grid);
     }
 
     template <class Shape = BoxCollider2D>
@@ -300,8 +300,9 @@ TEST_F(ContactTest, RotatedBoxTouchesOnlyWhereItReallyIs) {
 
 // Every broad phase must find exactly the pairs that checking all pairs finds.
 TEST_F(ContactTest, BroadPhasesAgreeWithCheckingEveryPair) {
-    for (auto kind : {ContactPass::BroadPhaseKind::Tree, ContactPass::BroadPhaseKind::Sweep}) {
-        SCOPED_TRACE(kind == ContactPass::BroadPhaseKind::Tree ? "tree" : "sweep");
+    using Kind = ContactPass::BroadPhaseKind;
+    for (auto kind : {Kind::Grid, Kind::Tree, Kind::Sweep}) {
+        SCOPED_TRACE(kind == Kind::Grid ? "grid" : kind == Kind::Tree ? "tree" : "sweep");
         World::Reset();
         ContactPass::UseBroadPhase(kind);
         std::mt19937 rng(7);
