@@ -41,8 +41,10 @@ struct Item {
     WorldShape shape;
 };
 
+// A touching pair of this step. Serials fit 32 bits in any real run, so the key is packed into
+// one word to sort fast; past that, pairs are sorted by the serials themselves.
 struct Found {
-    Key key;
+    std::uint64_t packed;
     int lo, hi;  // items
 };
 
@@ -121,8 +123,9 @@ void ContactPass::RefreshListeners(Collider2D& c) {
 struct ContactPass::Snapshot {
     const Collider2D::Listener* listeners;
     std::size_t count;
-    bool (*fresh)(const void*);
-    const void* context;
+    const std::uint64_t* removals;  // the pass's count of contacts gone, and its value then
+    std::uint64_t removalsThen, componentChangesThen;
+    bool fresh() const { return *removals == removalsThen && GameObject::componentChanges() == componentChangesThen; }
 };
 
 // Calls `hook(behaviour, other)` on every behaviour of `side`'s object whose class has that hook
@@ -131,17 +134,18 @@ struct ContactPass::Snapshot {
 template <class Lasts, class Hook>
 void ContactPass::Deliver(Collider2D* side, Collider2D* other, unsigned bit, Lasts lasts, Hook hook, const Snapshot* snapshot) {
     auto stillOn = [&] { return Remains(side) && other && other->alive() && lasts(); };
-    auto holds = [&] { return (snapshot && snapshot->fresh(snapshot->context)) || stillOn(); };
+    // While the snapshot is fresh, the side, the other and the contact all hold, and so does
+    // every listener in it (a listener destroyed now would have changed the components).
+    bool fast = snapshot && snapshot->fresh();
     const Collider2D::Listener* list = nullptr;
     std::size_t n = 0;
-    if (snapshot && snapshot->fresh(snapshot->context)) {
+    if (fast) {
         list = snapshot->listeners;
         n = snapshot->count;
     } else {
         if (!side || !side->alive()) return;
         RefreshListeners(*side);
         if (!(side->listenerHooks_ & bit) || !stillOn()) return;
-        snapshot = nullptr;
         n = side->listeners_.size();
     }
     // Components only ever join the end of the list during the pass (destroys wait for the end of
@@ -149,10 +153,10 @@ void ContactPass::Deliver(Collider2D* side, Collider2D* other, unsigned bit, Las
     for (std::size_t i = 0; i < n; ++i) {
         if (!list && i >= side->listeners_.size()) return;
         const Collider2D::Listener& l = list ? list[i] : side->listeners_[i];
-        if (!(l.hooks & bit) || !l.behaviour->alive()) continue;
-        Behaviour* b = l.behaviour;
-        hook(*b, *other);
-        if (!holds()) return;
+        if (!(l.hooks & bit) || (!fast && !l.behaviour->alive())) continue;
+        hook(*l.behaviour, *other);
+        fast = fast && snapshot->fresh();
+        if (!fast && !stillOn()) return;
     }
 }
 
@@ -212,14 +216,22 @@ void ContactPass::Step() {
     s.broad->FindPairs(s.boxes, s.pairs);
 
     s.found.clear();
+    bool narrow = true;
     for (const BroadPhasePair& p : s.pairs) {
         const Item& a = s.items[static_cast<std::size_t>(p.a)];
         const Item& b = s.items[static_cast<std::size_t>(p.b)];
         // Two shapes of one object are one body, not a contact.
         if (a.object == b.object || !a.shape.Overlaps(b.shape)) continue;
-        s.found.push_back(a.serial < b.serial ? Found{{a.serial, b.serial}, p.a, p.b} : Found{{b.serial, a.serial}, p.b, p.a});
+        const bool aFirst = a.serial < b.serial;
+        const std::uint64_t lo = aFirst ? a.serial : b.serial, hi = aFirst ? b.serial : a.serial;
+        narrow = narrow && hi <= 0xffffffffu;
+        s.found.push_back({lo << 32 | (hi & 0xffffffffu), aFirst ? p.a : p.b, aFirst ? p.b : p.a});
     }
-    std::sort(s.found.begin(), s.found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+    auto keyOf = [&](const Found& f) {
+        return Key{s.items[static_cast<std::size_t>(f.lo)].serial, s.items[static_cast<std::size_t>(f.hi)].serial};
+    };
+    if (narrow) std::sort(s.found.begin(), s.found.end(), [](const Found& x, const Found& y) { return x.packed < y.packed; });
+    else std::sort(s.found.begin(), s.found.end(), [&](const Found& x, const Found& y) { return keyOf(x) < keyOf(y); });
 
     // Merge with the last step's contacts: ended, new, and going on.
     std::vector<Contact>& next = s.next;
@@ -232,22 +244,26 @@ void ContactPass::Step() {
     stayed.clear();
     next.reserve(s.found.size());
     std::size_t i = 0, j = 0;
+    Key foundKey{};
+    if (!s.found.empty()) foundKey = keyOf(s.found[0]);
     while (i < s.contacts.size() || j < s.found.size()) {
-        if (j == s.found.size() || (i < s.contacts.size() && s.contacts[i].key < s.found[j].key)) {
+        if (j == s.found.size() || (i < s.contacts.size() && s.contacts[i].key < foundKey)) {
             ended.push_back(s.contacts[i++]);
-        } else if (i == s.contacts.size() || s.found[j].key < s.contacts[i].key) {
-            const Found& f = s.found[j++];
+            continue;
+        }
+        const Found& f = s.found[j];
+        if (i == s.contacts.size() || foundKey < s.contacts[i].key) {
             Collider2D* lo = s.items[static_cast<std::size_t>(f.lo)].collider;
             Collider2D* hi = s.items[static_cast<std::size_t>(f.hi)].collider;
             ++lo->contactCount_;
             ++hi->contactCount_;
-            began.push_back({f.key, static_cast<std::uint32_t>(next.size()), f.lo, f.hi});
-            next.push_back({f.key, lo, hi});
+            began.push_back({foundKey, static_cast<std::uint32_t>(next.size()), f.lo, f.hi});
+            next.push_back({foundKey, lo, hi});
         } else {
-            const Found& f = s.found[j++];
-            stayed.push_back({f.key, static_cast<std::uint32_t>(next.size()), f.lo, f.hi});
+            stayed.push_back({foundKey, static_cast<std::uint32_t>(next.size()), f.lo, f.hi});
             next.push_back(s.contacts[i++]);
         }
+        if (++j < s.found.size()) foundKey = keyOf(s.found[j]);
     }
     for (Contact& c : ended) {
         if (Live(c.lo)) --c.lo->contactCount_;
@@ -260,33 +276,36 @@ void ContactPass::Step() {
     // no object's components change, what the gathering took down holds too (a collider or
     // object that goes ends its contacts, which counts as something leaving).
     const std::uint64_t removalsAtStart = s.removals;
-    struct Since {
-        const State* s;
-        std::uint64_t removals, components;
-    } since{&s, removalsAtStart, GameObject::componentChanges()};
-    auto fresh = [](const void* p) {
-        const auto* at = static_cast<const Since*>(p);
-        return at->s->removals == at->removals && GameObject::componentChanges() == at->components;
-    };
+    const std::uint64_t componentChangesAtStart = GameObject::componentChanges();
+    auto fresh = [&] { return s.removals == removalsAtStart && GameObject::componentChanges() == componentChangesAtStart; };
     auto current = [&](const Pending& p) -> Contact* {
         return s.removals == removalsAtStart ? &s.contacts[p.index] : FindContact(s, p.key);
     };
     // Nothing is freed during the pass (destroys wait for the end of the frame), and a collider
     // that goes ends its contacts first, so the raw pointers stay good while the contact holds.
     auto sendAll = [&](const std::vector<Pending>& list, bool entering, unsigned bit, auto hook) {
-        for (const Pending& p : list) {
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const Pending& p = list[k];
+            // The listeners a few contacts on are far apart in memory: ask for them early.
+            if (k + 8 < list.size()) {
+                const Item& ahead = s.items[static_cast<std::size_t>(list[k + 8].lo)];
+                if (ahead.listenerCount) __builtin_prefetch(s.listeners[ahead.firstListener].behaviour);
+            }
             for (bool loSide : {true, false}) {
                 const Item& own = s.items[static_cast<std::size_t>(loSide ? p.lo : p.hi)];
-                const bool untouched = fresh(&since);
+                const Item& them = s.items[static_cast<std::size_t>(loSide ? p.hi : p.lo)];
+                const bool untouched = fresh();
                 // Nobody on this side listens for the hook, and nothing changed that could alter it.
                 if (untouched && !(own.hooks & bit) && !entering) continue;
                 Contact* c = current(p);
                 if (!c) break;
                 if (entering) (loSide ? c->loHeard : c->hiHeard) = untouched || Remains(Live(loSide ? c->lo : c->hi));
                 else if (!(loSide ? c->loHeard : c->hiHeard)) continue;
-                Collider2D* side = Live(loSide ? c->lo : c->hi);
-                Collider2D* other = Live(loSide ? c->hi : c->lo);
-                const Snapshot snapshot{s.listeners.data() + own.firstListener, own.listenerCount, fresh, &since};
+                // Untouched, both sides are as gathered, alive and taking part.
+                Collider2D* side = untouched ? own.collider : Live(loSide ? c->lo : c->hi);
+                Collider2D* other = untouched ? them.collider : Live(loSide ? c->hi : c->lo);
+                const Snapshot snapshot{s.listeners.data() + own.firstListener, own.listenerCount, &s.removals,
+                                        removalsAtStart, componentChangesAtStart};
                 Deliver(side, other, bit, [&] { return current(p) != nullptr; }, hook, &snapshot);
             }
         }
