@@ -112,7 +112,7 @@ struct EngineSide {
     }
     ~EngineSide() {
         engine::World::Reset();
-        engine::ContactPass::UseBroadPhase(engine::ContactPass::BroadPhaseKind::Grid);
+        engine::ContactPass::UseBroadPhase(engine::ContactPass::BroadPhaseKind::Adaptive);
     }
 
     void Step() {
@@ -386,7 +386,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 void BM_ContactsAgainstBox2DBroadPhase(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int stretch = n >= 10000 ? 20 : 100;
-    EngineSide ours(n, engine::ContactPass::BroadPhaseKind::Grid);
+    EngineSide ours(n, engine::ContactPass::BroadPhaseKind::Adaptive);  // the default
     BroadPhaseSide theirs(n);
     std::vector<double> oursTimes, theirTimes;
     std::int64_t steps = 0;

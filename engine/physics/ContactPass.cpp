@@ -52,9 +52,10 @@ std::unique_ptr<BroadPhase> MakeBroadPhase(ContactPass::BroadPhaseKind kind) {
     switch (kind) {
         case ContactPass::BroadPhaseKind::Tree: return BroadPhase::MakeTree();
         case ContactPass::BroadPhaseKind::Sweep: return BroadPhase::MakeSweep();
-        case ContactPass::BroadPhaseKind::Grid: break;
+        case ContactPass::BroadPhaseKind::Grid: return BroadPhase::MakeGrid();
+        case ContactPass::BroadPhaseKind::Adaptive: break;
     }
-    return BroadPhase::MakeGrid();
+    return BroadPhase::MakeAdaptive();
 }
 
 // A contact to call this step, with the items of its sides.
@@ -65,8 +66,9 @@ struct Pending {
 };
 
 struct State {
-    // The grid won the benchmark at 1k and 10k moving colliders (bench/bench_contacts.cpp).
-    ContactPass::BroadPhaseKind kind = ContactPass::BroadPhaseKind::Grid;
+    // The grid won the benchmark at 1k and 10k moving colliders (bench/bench_contacts.cpp); the
+    // tree costs least in a small scene that mostly stands still (bench/bench_game.cpp).
+    ContactPass::BroadPhaseKind kind = ContactPass::BroadPhaseKind::Adaptive;
     std::unique_ptr<BroadPhase> broad = MakeBroadPhase(kind);
     std::vector<Contact> contacts;  // sorted by key
     // Bumped whenever contacts leave outside the pass, so the pass knows its indices went stale.

@@ -20,10 +20,11 @@ public:
     static void Clear();
     static std::size_t contactCount();
 
-    // A grid made afresh each step (the default, which the benchmark picked), Box2D's dynamic tree
-    // kept between steps, or a sort-and-sweep, kept so the benchmark and the tests can hold them
-    // against each other.
-    enum class BroadPhaseKind { Grid, Tree, Sweep };
+    // The default, Adaptive, is Box2D's dynamic tree kept between steps while there are a few
+    // hundred colliders or fewer, and a grid made afresh each step for more (the benchmark's
+    // choice); the tree, the grid and a sort-and-sweep can be had alone, so the benchmark and the
+    // tests can hold them against each other.
+    enum class BroadPhaseKind { Adaptive, Grid, Tree, Sweep };
     static void UseBroadPhase(BroadPhaseKind kind);
     static BroadPhaseKind broadPhase();
 

@@ -49,7 +49,7 @@ protected:
         EngineTest::TearDown();
         UninstallPhysics();
         UninstallInput();
-        ContactPass::UseBroadPhase(ContactPass::BroadPhaseKind::Grid);
+        ContactPass::UseBroadPhase(ContactPass::BroadPhaseKind::Adaptive);
     }
 
     template <class Shape = BoxCollider2D>
@@ -301,8 +301,8 @@ TEST_F(ContactTest, RotatedBoxTouchesOnlyWhereItReallyIs) {
 // Every broad phase must find exactly the pairs that checking all pairs finds.
 TEST_F(ContactTest, BroadPhasesAgreeWithCheckingEveryPair) {
     using Kind = ContactPass::BroadPhaseKind;
-    for (auto kind : {Kind::Grid, Kind::Tree, Kind::Sweep}) {
-        SCOPED_TRACE(kind == Kind::Grid ? "grid" : kind == Kind::Tree ? "tree" : "sweep");
+    for (auto kind : {Kind::Adaptive, Kind::Grid, Kind::Tree, Kind::Sweep}) {
+        SCOPED_TRACE(kind == Kind::Adaptive ? "adaptive" : kind == Kind::Grid ? "grid" : kind == Kind::Tree ? "tree" : "sweep");
         World::Reset();
         ContactPass::UseBroadPhase(kind);
         std::mt19937 rng(7);
@@ -345,11 +345,12 @@ TEST_F(ContactTest, BroadPhasesAgreeWithCheckingEveryPair) {
 namespace {
 
 // The broad phases every contact test below runs on.
-const ContactPass::BroadPhaseKind kKinds[] = {ContactPass::BroadPhaseKind::Grid, ContactPass::BroadPhaseKind::Tree,
-                                              ContactPass::BroadPhaseKind::Sweep};
+const ContactPass::BroadPhaseKind kKinds[] = {ContactPass::BroadPhaseKind::Adaptive, ContactPass::BroadPhaseKind::Grid,
+                                              ContactPass::BroadPhaseKind::Tree, ContactPass::BroadPhaseKind::Sweep};
 
 const char* KindName(ContactPass::BroadPhaseKind kind) {
     switch (kind) {
+        case ContactPass::BroadPhaseKind::Adaptive: return "adaptive";
         case ContactPass::BroadPhaseKind::Grid: return "grid";
         case ContactPass::BroadPhaseKind::Tree: return "tree";
         case ContactPass::BroadPhaseKind::Sweep: return "sweep";
@@ -576,4 +577,56 @@ TEST_F(ContactTest, BroadPhasesAgreeWithCheckingEveryPairAtTheEdges) {
             EXPECT_EQ(ContactPass::contactCount(), expected);
         }
     }
+}
+
+// The default broad phase changes from the tree to the grid as colliders join and back as they
+// leave; the contacts carry on across each change, with no call lost or repeated.
+TEST_F(ContactTest, ContactsCarryOnWhenTheBroadPhaseChangesWithTheCrowd) {
+    ContactPass::UseBroadPhase(ContactPass::BroadPhaseKind::Adaptive);
+    auto count = [](const Events& events, const std::string& hook) {
+        return std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.find(hook) != std::string::npos; });
+    };
+    // 100 touching pairs stay on throughout; 250 more pairs come and go, taking the scene from
+    // 200 colliders to 700 and back.
+    for (int i = 0; i < 100; ++i) {
+        Body("k", {3.f * static_cast<float>(i), 0, 0}, true);
+        Body("k", {3.f * static_cast<float>(i) + 0.5f, 0, 0}, false);
+    }
+    FixedStep();
+    EXPECT_EQ(count(Take(), ".Enter:"), 200);
+    std::vector<GameObject*> crowd;
+    auto addCrowd = [&] {
+        for (int i = 0; i < 250; ++i) {
+            crowd.push_back(Body("c", {3.f * static_cast<float>(i), 10, 0}, true));
+            crowd.push_back(Body("c", {3.f * static_cast<float>(i), 10.5f, 0}, false));
+        }
+    };
+    addCrowd();
+    FixedStep();
+    Events e = Take();
+    EXPECT_EQ(count(e, ".Enter:"), 500);
+    EXPECT_EQ(count(e, ".Stay:"), 200);
+    EXPECT_EQ(count(e, ".Exit:"), 0);
+    for (GameObject* go : crowd) Destroy(go);
+    crowd.clear();
+    World::FlushDestroys();
+    EXPECT_EQ(count(Take(), ".Exit:"), 250) << "the side destroyed second hears the first go";
+    FixedStep();
+    e = Take();
+    EXPECT_EQ(count(e, ".Enter:") + count(e, ".Exit:"), 0);
+    EXPECT_EQ(count(e, ".Stay:"), 200);
+    EXPECT_EQ(ContactPass::contactCount(), 100u);
+    addCrowd();
+    FixedStep();
+    e = Take();
+    EXPECT_EQ(count(e, ".Enter:"), 500);
+    EXPECT_EQ(count(e, ".Stay:"), 200);
+    for (GameObject* go : crowd) go->SetActive(false);
+    e = Take();
+    EXPECT_EQ(count(e, ".Exit:"), 250) << "the side switched off second hears the first go";
+    FixedStep();
+    e = Take();
+    EXPECT_EQ(count(e, ".Stay:"), 200);
+    EXPECT_EQ(count(e, ".Enter:") + count(e, ".Exit:"), 0);
+    EXPECT_EQ(ContactPass::contactCount(), 100u);
 }
