@@ -47,24 +47,27 @@ public:
             entries_[fill_[static_cast<std::size_t>(cellOf_[i])]++] = {r.x, r.y, r.xMax(), r.yMax(), static_cast<int>(i), items[i].trigger};
         }
 
-        // Each filed box against the rest of its cell, the next cell in its row and three in the
-        // row above.
+        // Each filed box against the rest of its cell, the next cell in its row and the three
+        // above it (side by side in the entries, so one run).
+        Out sink{out, out.size()};
         for (int row = 0; row < rows_; ++row) {
             for (int col = 0; col < cols_; ++col) {
-                const int here = CellIndex(col, row);
-                const std::uint32_t b = start_[static_cast<std::size_t>(here)], e = start_[static_cast<std::size_t>(here) + 1];
+                const std::size_t here = static_cast<std::size_t>(CellIndex(col, row));
+                const std::uint32_t b = start_[here], e = start_[here + 1];
                 if (b == e) continue;
+                const std::uint32_t rb = col + 1 < cols_ ? start_[here + 1] : 0, re = col + 1 < cols_ ? start_[here + 2] : 0;
+                std::uint32_t ub = 0, ue = 0;
+                if (row + 1 < rows_) {
+                    ub = start_[static_cast<std::size_t>(CellIndex(std::max(col - 1, 0), row + 1))];
+                    ue = start_[static_cast<std::size_t>(CellIndex(std::min(col + 1, cols_ - 1), row + 1)) + 1];
+                }
+                const std::size_t count = e - b;
+                sink.Reserve(count * (count - 1) / 2 + count * ((re - rb) + (ue - ub)));
                 for (std::uint32_t i = b; i < e; ++i) {
                     const Entry& a = entries_[i];
-                    for (std::uint32_t j = i + 1; j < e; ++j) Test(a, entries_[j], out);
-                }
-                const int nb[4][2] = {{col + 1, row}, {col - 1, row + 1}, {col, row + 1}, {col + 1, row + 1}};
-                for (const auto& c : nb) {
-                    if (c[0] < 0 || c[0] >= cols_ || c[1] >= rows_) continue;
-                    const int there = CellIndex(c[0], c[1]);
-                    const std::uint32_t ob = start_[static_cast<std::size_t>(there)], oe = start_[static_cast<std::size_t>(there) + 1];
-                    for (std::uint32_t i = b; i < e; ++i)
-                        for (std::uint32_t j = ob; j < oe; ++j) Test(entries_[i], entries_[j], out);
+                    for (std::uint32_t j = i + 1; j < e; ++j) sink.Test(a, entries_[j]);
+                    for (std::uint32_t j = rb; j < re; ++j) sink.Test(a, entries_[j]);
+                    for (std::uint32_t j = ub; j < ue; ++j) sink.Test(a, entries_[j]);
                 }
             }
         }
@@ -74,18 +77,21 @@ public:
         for (std::size_t x = 0; x < big_.size(); ++x) {
             const BroadPhaseItem& bi = items[static_cast<std::size_t>(big_[x])];
             const Entry a{bi.box.x, bi.box.y, bi.box.xMax(), bi.box.yMax(), big_[x], bi.trigger};
+            sink.Reserve(big_.size());
             for (std::size_t y = x + 1; y < big_.size(); ++y) {
                 const BroadPhaseItem& bj = items[static_cast<std::size_t>(big_[y])];
-                Test(a, {bj.box.x, bj.box.y, bj.box.xMax(), bj.box.yMax(), big_[y], bj.trigger}, out);
+                sink.Test(a, {bj.box.x, bj.box.y, bj.box.xMax(), bj.box.yMax(), big_[y], bj.trigger});
             }
             const int c0 = std::max(Col(a.x0) - 1, 0), c1 = Col(a.x1);
             const int r0 = std::max(Row(a.y0) - 1, 0), r1 = Row(a.y1);
             for (int row = r0; row <= r1; ++row) {
                 const std::uint32_t b = start_[static_cast<std::size_t>(CellIndex(c0, row))];
                 const std::uint32_t e = start_[static_cast<std::size_t>(CellIndex(c1, row)) + 1];
-                for (std::uint32_t j = b; j < e; ++j) Test(a, entries_[j], out);
+                sink.Reserve(e - b);
+                for (std::uint32_t j = b; j < e; ++j) sink.Test(a, entries_[j]);
             }
         }
+        out.resize(sink.used);
     }
 
     void Release(int) override {}
@@ -97,26 +103,38 @@ private:
         bool trigger;
     };
 
-    static void Test(const Entry& a, const Entry& b, std::vector<BroadPhasePair>& out) {
-        if ((a.trigger || b.trigger) && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1)
-            out.push_back({a.item, b.item});
-    }
+    // Writes every candidate and keeps it only if the boxes meet: whether they do is a coin toss
+    // the processor cannot guess, so no branch is taken on it.
+    struct Out {
+        std::vector<BroadPhasePair>& pairs;
+        std::size_t used;
+        void Reserve(std::size_t more) {
+            if (pairs.size() < used + more) pairs.resize(std::max(pairs.size() * 2, used + more));
+        }
+        void Test(const Entry& a, const Entry& b) {
+            pairs[used] = {a.item, b.item};
+            used += static_cast<std::size_t>((a.trigger || b.trigger) & (a.x0 <= b.x1) & (b.x0 <= a.x1) & (a.y0 <= b.y1) & (b.y0 <= a.y1));
+        }
+    };
 
     // Cells as wide as nine boxes in ten (the rest are the wide ones), grown if the world is so
-    // spread out that the grid would have far more cells than boxes.
+    // spread out that the grid would have far more cells than boxes. The width only sets the
+    // cost, never the answer, so it is read from a sample of at most 256 boxes.
     void ChooseCells(const std::vector<BroadPhaseItem>& items) {
         const std::size_t n = items.size();
-        extents_.resize(n);
+        const std::size_t stride = std::max<std::size_t>(1, n / 256);
+        extents_.clear();
         float minX = items[0].box.x, minY = items[0].box.y, maxX = minX, maxY = minY;
         for (std::size_t i = 0; i < n; ++i) {
             const Rect& r = items[i].box;
-            extents_[i] = std::max(r.width, r.height);
+            if (i % stride == 0) extents_.push_back(std::max(r.width, r.height));
             minX = std::min(minX, r.x);
             minY = std::min(minY, r.y);
             maxX = std::max(maxX, r.x);
             maxY = std::max(maxY, r.y);
         }
-        const std::size_t at = n - 1 - n / 10;
+        const std::size_t m = extents_.size();
+        const std::size_t at = m - 1 - m / 10;
         std::nth_element(extents_.begin(), extents_.begin() + static_cast<std::ptrdiff_t>(at), extents_.end());
         // A little wider than the boxes, so rounding never files a box two cells from one it meets.
         cell_ = std::max(extents_[at] * 1.01f, 1e-6f);
