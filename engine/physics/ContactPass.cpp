@@ -1,6 +1,9 @@
 #include "engine/physics/ContactPass.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 #include <cstdint>
 #include <memory>
 #include <tuple>
@@ -48,6 +51,29 @@ struct Found {
     int lo, hi;  // items
 };
 
+// Sorts pairs by their packed key with a radix sort over only the bits the serials use: a few
+// passes in order instead of n log n compares whose branches the processor cannot guess.
+void SortPacked(std::vector<Found>& v, std::vector<Found>& scratch, std::uint64_t maxSerial) {
+    if (v.size() < 256) {
+        std::sort(v.begin(), v.end(), [](const Found& x, const Found& y) { return x.packed < y.packed; });
+        return;
+    }
+    const int b = std::bit_width(maxSerial);
+    auto key = [b](const Found& f) { return (f.packed >> 32) << b | (f.packed & 0xffffffffu); };
+    constexpr int kDigit = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    std::array<std::uint32_t, kBuckets> at{};
+    scratch.resize(v.size());
+    for (int shift = 0; shift < 2 * b; shift += kDigit) {
+        at.fill(0);
+        for (const Found& f : v) ++at[(key(f) >> shift) & (kBuckets - 1)];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : at) sum += std::exchange(c, sum);
+        for (const Found& f : v) scratch[at[(key(f) >> shift) & (kBuckets - 1)]++] = f;
+        v.swap(scratch);
+    }
+}
+
 std::unique_ptr<BroadPhase> MakeBroadPhase(ContactPass::BroadPhaseKind kind) {
     switch (kind) {
         case ContactPass::BroadPhaseKind::Tree: return BroadPhase::MakeTree();
@@ -78,7 +104,7 @@ struct State {
     std::vector<Item> items;
     std::vector<BroadPhaseItem> boxes;
     std::vector<BroadPhasePair> pairs;
-    std::vector<Found> found;
+    std::vector<Found> found, foundScratch;
     std::vector<Collider2D::Listener> listeners;  // every item's, one after another
     std::vector<Contact> next, ended;
     std::vector<Pending> began, stayed;
@@ -219,6 +245,7 @@ void ContactPass::Step() {
 
     s.found.clear();
     bool narrow = true;
+    std::uint64_t maxSerial = 0;
     for (const BroadPhasePair& p : s.pairs) {
         const Item& a = s.items[static_cast<std::size_t>(p.a)];
         const Item& b = s.items[static_cast<std::size_t>(p.b)];
@@ -227,12 +254,13 @@ void ContactPass::Step() {
         const bool aFirst = a.serial < b.serial;
         const std::uint64_t lo = aFirst ? a.serial : b.serial, hi = aFirst ? b.serial : a.serial;
         narrow = narrow && hi <= 0xffffffffu;
+        maxSerial = std::max(maxSerial, hi);
         s.found.push_back({lo << 32 | (hi & 0xffffffffu), aFirst ? p.a : p.b, aFirst ? p.b : p.a});
     }
     auto keyOf = [&](const Found& f) {
         return Key{s.items[static_cast<std::size_t>(f.lo)].serial, s.items[static_cast<std::size_t>(f.hi)].serial};
     };
-    if (narrow) std::sort(s.found.begin(), s.found.end(), [](const Found& x, const Found& y) { return x.packed < y.packed; });
+    if (narrow) SortPacked(s.found, s.foundScratch, maxSerial);
     else std::sort(s.found.begin(), s.found.end(), [&](const Found& x, const Found& y) { return keyOf(x) < keyOf(y); });
 
     // Merge with the last step's contacts: ended, new, and going on.
