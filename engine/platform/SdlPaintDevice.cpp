@@ -124,6 +124,12 @@ bool SdlPaintDevice::DrawBaked(SDL_Texture* source, const Texture& texture, cons
     }
     SDL_Rect at{static_cast<int>(x0), static_cast<int>(y0), dw, dh};
     SDL_RenderCopy(renderer_, t, nullptr, &at);
+    if (log_) {
+        DrawCall call{.kind = DrawCall::kCopy, .texture = t, .wholeSource = true};
+        SDL_GetTextureBlendMode(t, &call.blend);
+        call.dst = {x0, y0, static_cast<float>(dw), static_cast<float>(dh)};
+        log_->calls.push_back(call);
+    }
     return true;
 }
 
@@ -213,25 +219,30 @@ void SdlPaintDevice::Clear(Color color) {
     SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
+    if (log_) log_->calls.push_back({.kind = DrawCall::kClear, .color = {c.r, c.g, c.b, 255}});
 }
 
 void SdlPaintDevice::SetClip(const Rect* rect) {
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
+        if (log_) log_->calls.push_back({.kind = DrawCall::kClip});
         return;
     }
     int x0 = static_cast<int>(std::floor(rect->x)), y0 = static_cast<int>(std::floor(rect->y));
     int x1 = static_cast<int>(std::ceil(rect->xMax())), y1 = static_cast<int>(std::ceil(rect->yMax()));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(renderer_, &r);
+    if (log_) log_->calls.push_back({.kind = DrawCall::kClip, .clipped = true, .src = r});
 }
 
 void SdlPaintDevice::FillRect(Rect rect, Color color, bool replace) {
     SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawBlendMode(renderer_, (replace || c.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode blend = (replace || c.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
     SDL_RenderFillRectF(renderer_, &r);
+    if (log_) log_->calls.push_back({.kind = DrawCall::kFill, .blend = blend, .color = c, .dst = r});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -243,7 +254,8 @@ void SdlPaintDevice::Copy(const std::shared_ptr<Texture>& texture, Rect source, 
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
     // An opaque image drawn at full alpha needs no blending: a plain copy, far cheaper in software.
-    SDL_SetTextureBlendMode(t, (texture->opaque && c.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode blend = (texture->opaque && c.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(t, blend);
     int sx0 = static_cast<int>(std::lround(source.x)), sy0 = static_cast<int>(std::lround(source.y));
     int sx1 = static_cast<int>(std::lround(source.xMax())), sy1 = static_cast<int>(std::lround(source.yMax()));
     SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
@@ -259,6 +271,9 @@ void SdlPaintDevice::Copy(const std::shared_ptr<Texture>& texture, Rect source, 
     if (software_ && clockwiseDegrees == 0 && DrawBaked(t, *texture, src, dst, flip, c)) return;
     if (clockwiseDegrees == 0 && flip == 0) SDL_RenderCopyF(renderer_, t, &src, &dst);
     else SDL_RenderCopyExF(renderer_, t, &src, &dst, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (log_)
+        log_->calls.push_back({.kind = DrawCall::kCopy, .blend = blend, .color = c, .texture = t, .src = src, .dst = dst,
+                               .angle = clockwiseDegrees, .flip = flip});
 }
 
 void SdlPaintDevice::Geometry(const std::shared_ptr<Texture>& texture, const std::vector<PaintVertex>& vertices,
@@ -279,6 +294,15 @@ void SdlPaintDevice::Geometry(const std::shared_ptr<Texture>& texture, const std
     }
     SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    if (log_) {
+        log_->calls.push_back({.kind = DrawCall::kGeometry, .blend = SDL_BLENDMODE_BLEND, .texture = t,
+                               .firstVertex = static_cast<int>(log_->vertices.size()),
+                               .vertexCount = static_cast<int>(vertices_.size()),
+                               .firstIndex = static_cast<int>(log_->indices.size()),
+                               .indexCount = static_cast<int>(indices.size())});
+        log_->vertices.insert(log_->vertices.end(), vertices_.begin(), vertices_.end());
+        log_->indices.insert(log_->indices.end(), indices.begin(), indices.end());
+    }
 }
 
 bool SdlPaintDevice::ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h) {
