@@ -98,6 +98,18 @@ private:
     bool DrawBaked(SDL_Texture* source, const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint);
     SDL_Texture* Bake(SDL_Texture* source, const BakeKey& key, SDL_Color tint);
     void DropStaleBakes(int64_t olderThan);
+    // Whether every pixel of `src` is opaque, read once from the software renderer's own copy and
+    // kept: an opaque tile of an atlas that has see-through parts then copies without blending.
+    bool RegionOpaque(SDL_Texture* source, const Texture& texture, const SDL_Rect& src);
+    struct RegionKey {
+        uint64_t texture, version;
+        int x, y, w, h;
+        bool operator==(const RegionKey&) const = default;
+    };
+    struct RegionHash {
+        std::size_t operator()(const RegionKey& k) const;
+    };
+    std::unordered_map<RegionKey, bool, RegionHash> regionOpaque_;
 
     SDL_Renderer* renderer_;
     bool software_;
