@@ -4,7 +4,8 @@
 // blend mode, clip, fill, triangles). Straight after each engine frame, the same list is drawn
 // again by plain SDL calls on the same renderer, target and textures. Engine frames and plain
 // replays alternate; the ratio of their medians is what the engine's work (the frame, culling,
-// sorting, placing, the painter and the device) adds to SDL's own drawing.
+// sorting, placing, the painter and the device) adds to SDL's own drawing. A frame nobody draws,
+// timed in the same loop, splits that into the game's own work and the drawing path's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -163,7 +164,7 @@ void BM_DrawnFrameAgainstSdl(benchmark::State& state) {
     }
     SDL_Renderer* renderer = device->renderer();
     SdlPaintDevice::DrawLog log;
-    std::vector<double> engineTimes, sdlTimes, againTimes;
+    std::vector<double> engineTimes, sdlTimes, againTimes, undrawnTimes;
     std::size_t calls = 0, copies = 0, blended = 0;
     for (auto _ : state) {
         log.clear();
@@ -178,7 +179,13 @@ void BM_DrawnFrameAgainstSdl(benchmark::State& state) {
         t = std::chrono::steady_clock::now();
         Replay(renderer, log);
         sdlTimes.push_back(Seconds(t));
-        // Drawn again at once: how far two plain replays of one list differ, the method's own noise.
+        // A frame nobody draws, after a replay as the drawn frame is: the game's own work in a
+        // frame, so what the drawn frame takes beyond it is the drawing path's.
+        t = std::chrono::steady_clock::now();
+        Frame::Run(1.0 / 60);
+        undrawnTimes.push_back(Seconds(t));
+
+        // Drawn again: how far two plain replays of one list differ, the method's own noise.
         t = std::chrono::steady_clock::now();
         Replay(renderer, log);
         againTimes.push_back(Seconds(t));
@@ -196,6 +203,9 @@ void BM_DrawnFrameAgainstSdl(benchmark::State& state) {
     state.counters["engine_ms"] = engineFrame * 1e3;
     state.counters["sdl_ms"] = sdlFrame * 1e3;
     state.counters["sdl_again_ms"] = Median(againTimes) * 1e3;
+    const double undrawn = Median(undrawnTimes);
+    state.counters["undrawn_ms"] = undrawn * 1e3;
+    state.counters["drawing_ratio"] = sdlFrame > 0 ? (engineFrame - undrawn) / sdlFrame : 0;
     state.counters["ratio"] = ratio;
     state.counters["goal_ratio"] = kGoal;
     state.counters["goal_met"] = ratio <= kGoal ? 1 : 0;
