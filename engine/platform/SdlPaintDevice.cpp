@@ -173,18 +173,34 @@ void SdlPaintDevice::DropExpired() {
     destroyedAtSweep_ = destroyed;
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.source.expired()) {
-            const uint64_t id = it->first;
-            for (auto b = baked_.begin(); b != baked_.end();) {
-                if (b->first.texture == id) {
-                    SDL_DestroyTexture(b->second.texture);
-                    bakedBytes_ -= b->second.bytes;
-                    b = baked_.erase(b);
-                } else {
-                    ++b;
-                }
-            }
-            std::erase_if(seen_, [id](auto& e) { return e.first.texture == id; });
-            std::erase_if(regionOpaque_, [id](auto& e) { return e.first.texture == id; });
+            DropBakesOf(it->first);
+            SDL_DestroyTexture(it->second.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlPaintDevice::DropBakesOf(uint64_t id) {
+    for (auto b = baked_.begin(); b != baked_.end();) {
+        if (b->first.texture == id) {
+            SDL_DestroyTexture(b->second.texture);
+            bakedBytes_ -= b->second.bytes;
+            b = baked_.erase(b);
+        } else {
+            ++b;
+        }
+    }
+    std::erase_if(seen_, [id](auto& e) { return e.first.texture == id; });
+    std::erase_if(regionOpaque_, [id](auto& e) { return e.first.texture == id; });
+}
+
+void SdlPaintDevice::ReleaseUnused() {
+    DropStaleBakes(frame_);
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.lastUsed < frame_) {
+            DropBakesOf(it->first);
             SDL_DestroyTexture(it->second.texture);
             it = cache_.erase(it);
         } else {
@@ -197,7 +213,10 @@ SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0) return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4;
     auto it = cache_.find(texture->id());
-    if (it != cache_.end() && it->second.version == texture->version()) return it->second.texture;
+    if (it != cache_.end() && it->second.version == texture->version()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
     if (texture->pixels().size() < bytes) return nullptr;
     if (it == cache_.end()) {
         DropExpired();
@@ -224,6 +243,7 @@ SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
     }
     entry.source = texture;
     entry.version = texture->version();
+    entry.lastUsed = frame_;
     const int pitch = texture->width * 4;
     if (format_ == SDL_PIXELFORMAT_RGBA32) {
         SDL_UpdateTexture(entry.texture, nullptr, texture->rgba.data(), pitch);

@@ -34,6 +34,7 @@ public:
     std::size_t cachedTextures() const { return cache_.size(); }
     std::size_t bakedCopies() const { return baked_.size(); }
     std::size_t deviceCopies() const override { return cache_.size() + baked_.size(); }
+    void ReleaseUnused() override;
 
     // Every drawing call the device makes to SDL, in order, with the state it set for it, so a
     // benchmark can make the same calls itself and price the engine's own work. Vertices and
@@ -72,9 +73,11 @@ private:
         std::weak_ptr<Texture> source;
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
+        int64_t lastUsed = 0;  // the frame that last drew it
     };
     SDL_Texture* Resolve(const std::shared_ptr<Texture>& texture);
     void DropExpired();
+    void DropBakesOf(uint64_t textureId);
 
     // The software renderer blends an image fast only when it is neither scaled nor tinted. A
     // sprite drawn the same way in two frames running is baked at its drawn size and tint and

@@ -106,8 +106,22 @@ SizeCache& CacheFor(int pixelSize) {
     return s.sizes.front();
 }
 
-// Finds room for a w x h bitmap, adding a page when the last one is full. A new page first makes
-// room in the budget by dropping the least recently used other sizes.
+// Drops the least recently used other sizes until `bytes` more fit the budget.
+void MakeRoom(FontState& s, const RasterCache& keep, std::size_t bytes) {
+    while (s.bytes + bytes > Font::kPageBudgetBytes) {
+        auto victim = std::prev(s.rasters.end());
+        if (&*victim == &keep) break;  // only the size being drawn is left
+        DropRaster(s, victim);
+    }
+}
+
+// Pages are as tall as their rows, in steps of this many pixels, up to a square page: a title of
+// a few large letters takes a strip, not a whole page.
+constexpr int kPageRowStep = 32;
+int PageHeightFor(int rows, int pageSize) { return std::min(pageSize, (rows + kPageRowStep - 1) / kPageRowStep * kPageRowStep); }
+
+// Finds room for a w x h bitmap, adding a page when the last one is full and making the last one
+// taller when a new row needs it. Either first makes room in the budget.
 Texture* Place(RasterCache& c, int w, int h, int& x, int& y) {
     FontState& s = state();
     const int pageSize = PageSizeFor(c.rasterSize);
@@ -118,17 +132,25 @@ Texture* Place(RasterCache& c, int w, int h, int& x, int& y) {
         c.rowHeight = 0;
     }
     if (c.pages.empty() || c.rowY + h + 2 * kPad > pageSize) {
-        const std::size_t bytes = static_cast<std::size_t>(pageSize) * static_cast<std::size_t>(pageSize) * 4;
-        while (s.bytes + bytes > Font::kPageBudgetBytes) {
-            auto victim = std::prev(s.rasters.end());
-            if (&*victim == &c) break;  // only the size being drawn is left
-            DropRaster(s, victim);
-        }
+        const int height = PageHeightFor(h + 2 * kPad, pageSize);
+        const std::size_t bytes = static_cast<std::size_t>(pageSize) * static_cast<std::size_t>(height) * 4;
+        MakeRoom(s, c, bytes);
         // White everywhere so vertex colours tint it; only the alpha carries the glyph.
-        c.pages.push_back(Texture::Solid(pageSize, pageSize, 255, 255, 255, 0));
+        c.pages.push_back(Texture::Solid(pageSize, height, 255, 255, 255, 0));
         c.bytes += bytes;
         s.bytes += bytes;
         c.rowX = c.rowY = c.rowHeight = 0;
+    } else if (Texture& page = *c.pages.back(); c.rowY + h + 2 * kPad > page.height) {
+        const int height = PageHeightFor(c.rowY + h + 2 * kPad, pageSize);
+        const std::size_t bytes = static_cast<std::size_t>(pageSize) * static_cast<std::size_t>(height - page.height) * 4;
+        MakeRoom(s, c, bytes);
+        const std::size_t old = page.rgba.size();
+        page.rgba.resize(old + bytes, 255);
+        for (std::size_t i = old + 3; i < page.rgba.size(); i += 4) page.rgba[i] = 0;
+        page.height = height;
+        page.MarkChanged();
+        c.bytes += bytes;
+        s.bytes += bytes;
     }
     x = c.rowX + kPad;
     y = c.rowY + kPad;

@@ -41,6 +41,9 @@ public:
     virtual bool ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h) = 0;
     // Textures the device holds copies of, its own pre-scaled ones included.
     virtual std::size_t deviceCopies() const { return 0; }
+    // Frees the copies of images the frame last drawn did not use. They are made again when next
+    // drawn (an image that can reload its pixels reads them again first).
+    virtual void ReleaseUnused() {}
 };
 
 }  // namespace engine

@@ -16,6 +16,9 @@ public:
     // Starts a frame that draws: clears it and resets the clip stack.
     static void BeginFrame(Color clear);
     static void EndFrame();
+    // At the end of the open frame, the device frees its copies of images that frame did not draw
+    // (after a scene change, so the last scene's images do not stay on the device).
+    static void ReleaseUnusedAfterThisFrame() { releaseUnused_ = true; }
     static bool open() { return open_; }
     // Frames drawn since the device was installed; a capture of zero frames has nothing to read.
     static int64_t framesDrawn() { return framesDrawn_; }
@@ -25,6 +28,7 @@ private:
     static inline bool everyFrame_ = false;
     static inline bool open_ = false;
     static inline int64_t framesDrawn_ = 0;
+    static inline bool releaseUnused_ = false;
 };
 
 }  // namespace engine

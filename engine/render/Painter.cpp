@@ -114,6 +114,7 @@ void PaintTarget::SetDevice(PaintDevice* device, bool everyFrame) {
     everyFrame_ = everyFrame;
     open_ = false;
     framesDrawn_ = 0;
+    releaseUnused_ = false;
     clipStack.clear();
     clippedOut = false;
 }
@@ -133,6 +134,8 @@ void PaintTarget::EndFrame() {
     if (device_ && !clipStack.empty()) device_->SetClip(nullptr);
     clipStack.clear();
     clippedOut = false;
+    if (device_ && open_ && releaseUnused_) device_->ReleaseUnused();
+    releaseUnused_ = false;
     open_ = false;
 }
 

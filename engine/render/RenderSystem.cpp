@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/SceneManager.h"
 #include "engine/object/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Capture.h"
@@ -230,6 +231,12 @@ void RenderSystem::DrawCamera(const Camera& camera) {
 
 void RenderSystem::DrawFrame() {
     PaintTarget::BeginFrame(Color::Black());
+    // The first frame drawn of a scene decides what the device keeps: the last scene's images go.
+    const Scene scene = SceneManager::GetActiveScene();
+    if (drawnScene_.first != scene.buildIndex || drawnScene_.second != scene.name) {
+        drawnScene_ = {scene.buildIndex, scene.name};
+        PaintTarget::ReleaseUnusedAfterThisFrame();
+    }
     for (Item& it : visible_) {
         it.layer = SortingLayerIndex(it.renderer->sortingLayerName);
         it.order = it.renderer->sortingOrder;

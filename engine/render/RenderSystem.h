@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -58,6 +59,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Rect> views_;
     bool drewThisFrame_ = false;
+    std::pair<int, std::string> drawnScene_{-2, ""};  // the scene the last drawn frame showed
 
     static inline std::function<void()> canvasHook_;
     static inline std::function<void()> guiHook_;

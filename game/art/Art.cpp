@@ -31,10 +31,11 @@ struct Atlas {
     const char* name;
     const char* probe;
 };
-constexpr std::array<Atlas, 4> kAtlases = {{{"characters", "head_light"},
+constexpr std::array<Atlas, 5> kAtlases = {{{"characters", "head_light"},
                                             {"corridor", "floor1_wall"},
+                                            {"dialogs", "panel"},
                                             {"items", "heart"},
-                                            {"ui", "panel"}}};
+                                            {"ui", "btn_play"}}};
 
 struct ArtState {
     fs::path dir;

@@ -125,6 +125,10 @@ inline constexpr const char* kButtonGreen = "button_green";   // pills for label
 inline constexpr const char* kButtonPink = "button_pink";
 inline constexpr const char* kButtonBlue = "button_blue";
 inline constexpr const char* kButtonOrange = "button_orange";
+inline constexpr const char* kStar = "star";                  // 0.72 x 0.72
+inline constexpr const char* kCrown = "crown";                // 1.2 x 0.92
+
+// --- dialogs (100 px a unit, as ui): panels, banners and boards, kept apart from the buttons ---
 inline constexpr const char* kPanel = "panel";                // 5.6 x 4.2, dialogs (pause, continue, name)
 inline constexpr const char* kPanelWide = "panel_wide";       // 7.6 x 4.2, the end screen and the boards
 inline constexpr const char* kPanelHeader = "panel_header";   // 4.8 x 1.12, a ribbon for a dialog's title
@@ -134,8 +138,6 @@ inline constexpr const char* kCountdownRing = "countdown_ring";  // 2 x 2, fille
 inline constexpr const char* kBannerVictory = "banner_victory";  // 6.4 x 2.4, the words go on the ribbon
 inline constexpr const char* kBannerGameOver = "banner_gameover";  // 6.4 x 2.4
 inline constexpr const char* kRankBadge = "rank_badge";       // 1.8 x 2, the rank letter goes on the disc
-inline constexpr const char* kStar = "star";                  // 0.72 x 0.72
-inline constexpr const char* kCrown = "crown";                // 1.2 x 0.92
 inline constexpr const char* kTitleEmblem = "title_emblem";   // 3.6 x 2.4, the menu's winged heart
 }  // namespace sprites
 

@@ -25,12 +25,22 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.
 // A white sprite whose alpha is `alpha(x, y)` at each pixel centre (x right, y down, in pixels).
 std::shared_ptr<engine::Sprite> MakeAlpha(const std::string& name, int w, int h, Vector2 world,
                                           const std::function<float(float, float)>& alpha) {
-    std::vector<uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 255);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = Byte(alpha(x + 0.5f, y + 0.5f));
+    w = std::max(0, w);
+    h = std::max(0, h);
+    auto paint = [w, h, alpha](engine::Texture& t) {
+        t.rgba.assign(static_cast<std::size_t>(w) * h * 4, 255);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) t.rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3] = Byte(alpha(x + 0.5f, y + 0.5f));
+        t.opaque = !t.rgba.empty();
+        for (std::size_t i = 3; i < t.rgba.size() && t.opaque; i += 4) t.opaque = t.rgba[i] == 255;
+    };
     auto sprite = std::make_shared<engine::Sprite>();
     sprite->name = name;
-    sprite->texture = engine::Texture::FromPixels(w, h, std::move(rgba));
+    sprite->texture = std::make_shared<engine::Texture>();
+    sprite->texture->width = w;
+    sprite->texture->height = h;
+    // Painted again when next needed, so once the drawing device has its copy no second one is kept.
+    sprite->texture->SetSource(paint);
     sprite->region = {0, 0, static_cast<float>(w), static_cast<float>(h)};
     sprite->size = world;
     return sprite;

@@ -52,7 +52,7 @@ TEST(Install, ThePrefixHoldsARunnableGameThatFindsItsOwnArt) {
     const fs::path art = prefix / "share/pendrake/art";
     ASSERT_TRUE(fs::is_regular_file(bin));
     EXPECT_NE(fs::status(bin).permissions() & fs::perms::owner_exec, fs::perms::none);
-    for (const char* atlas : {"characters", "corridor", "items", "ui"})
+    for (const char* atlas : {"characters", "corridor", "dialogs", "items", "ui"})
         for (const char* ext : {".png", ".json"})
             EXPECT_TRUE(fs::is_regular_file(art / (std::string(atlas) + ext))) << atlas << ext;
     EXPECT_FALSE(fs::exists(art / "ui.svg"));  // the packer's intermediate stays in the build

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/object/SceneManager.h"
+#include "engine/render/PaintTarget.h"
 #include "engine/render/Painter.h"
 
 using namespace engine;
@@ -70,6 +72,52 @@ TEST_F(RenderPainterTest, SpriteSourceRectDrawsPartOfTheImage) {
     EXPECT_EQ(PixelAt(130, 10), (Rgb{255, 255, 0}));
     EXPECT_EQ(PixelAt(110, 30), (Rgb{0, 0, 0}));
     EXPECT_EQ(PixelAt(160, 30), (Rgb{0, 255, 0}));  // flipped
+}
+
+// The device keeps only the images the first frame of a new scene draws. One that can read its
+// pixels again does so when it is next drawn, and draws the same; within a scene nothing is reread.
+TEST_F(RenderPainterTest, ASceneChangeFreesTheImagesTheNewSceneDoesNotDraw) {
+    int loads = 0;
+    auto red = std::make_shared<Texture>();
+    red->width = red->height = 4;
+    red->SetSource([&loads](Texture& t) {
+        ++loads;
+        t.rgba = Texture::Solid(4, 4, 255, 0, 0)->rgba;
+        t.opaque = true;
+    });
+    auto blue = Texture::Solid(4, 4, 0, 0, 255);
+    SceneManager::Register(0, "red", [&] {
+        MakeCamera();
+        AddSprite("Red", SpriteOf(red, 2), {0, 0, 0});
+    });
+    SceneManager::Register(1, "blue", [&] {
+        MakeCamera();
+        AddSprite("Blue", SpriteOf(blue, 2), {0, 0, 0});
+    });
+    PaintDevice* device = PaintTarget::device();
+    SceneManager::LoadScene(0);
+    SceneManager::ApplyPendingLoad();
+    for (int i = 0; i < 3; ++i) {
+        DrawFrame();
+        EXPECT_EQ(WorldPixel(0, 0), (Rgb{255, 0, 0}));
+    }
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(red->rgba.empty());  // the device holds the only copy
+    EXPECT_GE(device->deviceCopies(), 2u);  // the image and its copy at the drawn size
+
+    SceneManager::LoadScene(1);
+    Step();
+    DrawFrame();
+    EXPECT_EQ(WorldPixel(0, 0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(device->deviceCopies(), 1u);  // blue alone: the red image and its scaled copy went
+    EXPECT_FALSE(blue->rgba.empty());       // an image that cannot reload keeps its pixels
+
+    SceneManager::LoadScene(0);
+    Step();
+    DrawFrame();
+    EXPECT_EQ(WorldPixel(0, 0), (Rgb{255, 0, 0}));
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(device->deviceCopies(), 1u);
 }
 
 TEST_F(RenderPainterTest, TrianglesAndTexturedTrianglesFillTheirArea) {

@@ -211,6 +211,28 @@ TEST_F(RenderTextTest, GlyphMemoryStaysInItsBudgetWhateverSizesAreDrawn) {
     EXPECT_EQ(PaintTarget::device()->deviceCopies(), 0u);
 }
 
+// A few large letters take a strip of a page, not a whole square one; the page grows as rows are
+// added, and the letters placed first still draw the same.
+TEST_F(RenderTextTest, GlyphPagesAreAsTallAsTheirRows) {
+    Font::SetPath(font);  // a fresh cache
+    auto draw = [&](const char* text) {
+        RenderSystem::SetCanvasHook([text] { Painter::DrawText(text, {0, 0, 200, 100}, 120, {1, 1, 1, 1}, TextAnchor::MiddleCenter); });
+        DrawFrame();
+    };
+    draw("PE");
+    const std::vector<uint8_t> first = frame_;
+    const std::size_t strip = Font::pageBytes();
+    EXPECT_GT(strip, 0u);
+    EXPECT_LE(strip, 1024u * 256u * 4u);  // a page 1024 wide, one row of letters tall
+
+    draw("ABCDFGHIJKLMNOQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz");
+    EXPECT_GT(Font::pageBytes(), strip);
+    EXPECT_LE(Font::pageBytes(), Font::kPageBudgetBytes);
+
+    draw("PE");
+    EXPECT_EQ(frame_, first);
+}
+
 // Sizes that share a raster size are still drawn at their own size.
 TEST_F(RenderTextTest, LargeSizesDrawAtTheirOwnSize) {
     auto litHeight = [&](float px) {

@@ -18,6 +18,7 @@
 #include "engine/ui/UI.h"
 #include "game/core/GameState.h"
 #include "game/art/Art.h"
+#include "game/art/Shapes.h"
 #include "game/scenes/GameScene.h"
 #include "support/ArtSwitch.h"
 #include "support/Fixture.h"
@@ -81,6 +82,40 @@ TEST_F(ArtTest, EveryListedSpriteResolvesInsideItsAtlas) {
         for (const char* piece : {"wall", "floor", "door", "window", "lockers"})
             EXPECT_TRUE(seen.count(game::FloorSprite(floor, piece))) << floor << piece;
     EXPECT_FALSE(game::ArtDirectory().empty());
+}
+
+// The packer fills each sheet edge to edge: no two sprites of one atlas may touch, or a filtering
+// back end would bleed one into the other (each keeps its padding of transparent pixels).
+TEST_F(ArtTest, NoTwoSpritesOfAnAtlasOverlapOrTouch) {
+    if (!art_.On()) GTEST_SKIP() << "this build has no art folder";
+    std::vector<std::shared_ptr<engine::Sprite>> all;
+    for (const std::string& name : game::ArtSpriteNames())
+        if (auto sprite = game::ArtSprite(name)) all.push_back(sprite);
+    ASSERT_GT(all.size(), 1u);
+    constexpr float kGap = 2;  // one pixel each side for the extruded edges
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            if (all[i]->texture != all[j]->texture) continue;
+            const engine::Rect& a = all[i]->region;
+            const engine::Rect& b = all[j]->region;
+            const bool apart = a.xMax() + kGap <= b.x || b.xMax() + kGap <= a.x || a.yMax() + kGap <= b.y ||
+                               b.yMax() + kGap <= a.y;
+            EXPECT_TRUE(apart) << all[i]->name << " and " << all[j]->name;
+        }
+}
+
+// Shapes drawn in code keep no CPU copy once drawn: they paint themselves again, the same.
+TEST_F(ArtTest, ShapesPaintTheSamePixelsAgainAfterTheirsAreReleased) {
+    for (const auto& sprite : {game::art::RoundedRect(40, 24, 6), game::art::Heart(32), game::art::Star(30)}) {
+        ASSERT_TRUE(sprite && sprite->texture);
+        engine::Texture& t = *sprite->texture;
+        EXPECT_TRUE(t.reloadable()) << sprite->name;
+        const std::vector<uint8_t> first = t.pixels();
+        ASSERT_EQ(first.size(), static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4) << sprite->name;
+        t.ReleasePixels();
+        EXPECT_TRUE(t.rgba.empty());
+        EXPECT_EQ(t.pixels(), first) << sprite->name;
+    }
 }
 
 TEST_F(ArtTest, TheAtlasesLoadAgainAfterTheSpritesAreCleared) {
@@ -164,7 +199,7 @@ TEST_F(ArtTest, AnIncompleteAtlasIsAnError) {
     const std::filesystem::path good = game::ArtDirectory();
     const std::filesystem::path own = art_.Off();
     // Every atlas present, but one of them holds no sprites.
-    for (const char* atlas : {"characters", "corridor", "items", "ui"}) {
+    for (const char* atlas : {"characters", "corridor", "dialogs", "items", "ui"}) {
         std::filesystem::copy_file(good / (std::string(atlas) + ".png"), own / (std::string(atlas) + ".png"));
         std::filesystem::copy_file(good / (std::string(atlas) + ".json"), own / (std::string(atlas) + ".json"));
     }
