@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
@@ -9,18 +10,71 @@
 
 namespace engine {
 
+namespace {
+
+class WholeMaker : public ClipMaker {
+public:
+    explicit WholeMaker(std::function<std::shared_ptr<AudioClip>()> make) : make_(std::move(make)) {}
+    bool Step(std::size_t) override {
+        if (make_) {
+            made_ = make_();
+            make_ = nullptr;
+        }
+        return true;
+    }
+    std::shared_ptr<AudioClip> Take() override { return std::move(made_); }
+
+private:
+    std::function<std::shared_ptr<AudioClip>()> make_;
+    std::shared_ptr<AudioClip> made_;
+};
+
+}  // namespace
+
+std::shared_ptr<ClipMaker> ClipMaker::Whole(std::function<std::shared_ptr<AudioClip>()> make) {
+    return std::make_shared<WholeMaker>(std::move(make));
+}
+
+std::shared_ptr<AudioClip> ClipMaker::Run() {
+    while (!Step(std::numeric_limits<std::size_t>::max())) {
+    }
+    return Take();
+}
+
 std::shared_ptr<AudioClip> AudioClip::Later(std::string name, std::function<std::shared_ptr<AudioClip>()> make) {
+    return Later(std::move(name), ClipMaker::Whole(std::move(make)));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Later(std::string name, std::shared_ptr<ClipMaker> maker) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
-    clip->make_ = std::move(make);
-    // Posted twice: a scene built before its first frame would otherwise be made in that frame's drain.
-    std::weak_ptr<AudioClip> weak = clip;
-    MainThread::Post([weak] {
-        MainThread::Post([weak] {
-            if (auto c = weak.lock()) c->Finish();
-        });
-    });
+    if (!maker) return clip;
+    clip->maker_ = std::move(maker);
+    making_.push_back(clip);
+    // Slices run while the queue holds clips; the first one waits a drain more, as a scene built
+    // before its first frame would otherwise begin in that frame's drain.
+    if (!sliceQueued_) {
+        sliceQueued_ = true;
+        MainThread::Post([] { MainThread::Post(MakeSlice); });
+    }
     return clip;
+}
+
+void AudioClip::MakeSlice() {
+    while (!making_.empty()) {
+        std::shared_ptr<AudioClip> clip = making_.front().lock();
+        if (!clip || !clip->pending()) {
+            making_.erase(making_.begin());  // dropped, or finished by someone who needed it now
+            continue;
+        }
+        if (clip->maker_->Step(kSliceBudget)) {
+            clip->Adopt();
+            making_.erase(making_.begin());
+        }
+        break;
+    }
+    sliceQueued_ = !making_.empty();
+    if (sliceQueued_) MainThread::Post(MakeSlice);
 }
 
 void AudioClip::SetSamples(const std::vector<float>& samples) {
@@ -35,14 +89,20 @@ std::vector<float> AudioClip::Samples() const {
     return out;
 }
 
-void AudioClip::Finish() {
-    if (!make_) return;
-    auto make = std::move(make_);
-    make_ = nullptr;
-    std::shared_ptr<AudioClip> made = make();
+void AudioClip::Adopt() {
+    std::shared_ptr<ClipMaker> maker = std::move(maker_);
+    maker_ = nullptr;
+    std::shared_ptr<AudioClip> made = maker->Take();
     if (!made) return;  // nothing made: an empty clip, which sources treat as finished
     pcm = std::move(made->pcm);
     sampleRate = made->sampleRate;
+}
+
+void AudioClip::Finish() {
+    if (!maker_) return;
+    while (!maker_->Step(std::numeric_limits<std::size_t>::max())) {
+    }
+    Adopt();  // it leaves the queue at the next slice
 }
 
 AudioSource::AudioSource() {

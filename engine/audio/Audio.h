@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +9,8 @@
 #include "engine/object/Behaviour.h"
 
 namespace engine {
+
+class ClipMaker;
 
 // Mono 16-bit PCM: a sample s stands for s / 32768, so levels that are halves, quarters... of full
 // scale are held exactly; +1 is just short (32767). Half the memory of float samples.
@@ -21,16 +24,39 @@ struct AudioClip {
     void SetSamples(const std::vector<float>& samples);
     std::vector<float> Samples() const;
 
-    // A slow clip (synthesised music) need not hold up the frame that builds the scene: Later returns
-    // it at once with no samples and makes them from the main-thread queue once a frame has passed
-    // (two drains on). Sources may Play it meanwhile; they wait at its start, and isPlaying is true.
-    // Finish makes it at once (for whoever needs the samples now); a finished clip ignores the queue.
+    // A slow clip (synthesised music) need not hold up any frame: Later returns it at once with no
+    // samples and makes it from the main-thread queue a slice at a time, one slice of kSliceBudget
+    // per frame for all such clips together, in the order they were asked for, starting two drains
+    // on (so a scene built before its first frame shows that frame first). Sources may Play it
+    // meanwhile; they wait at its start, and isPlaying is true. Finish makes the rest at once (for
+    // whoever needs the samples now); a finished clip leaves the queue.
+    static std::shared_ptr<AudioClip> Later(std::string name, std::shared_ptr<ClipMaker> maker);
     static std::shared_ptr<AudioClip> Later(std::string name, std::function<std::shared_ptr<AudioClip>()> make);
-    bool pending() const { return static_cast<bool>(make_); }
+    // Work units (samples synthesised) per frame: a few milliseconds of synthesis on a desktop.
+    static constexpr std::size_t kSliceBudget = 1u << 16;
+    bool pending() const { return static_cast<bool>(maker_); }
     void Finish();
 
 private:
-    std::function<std::shared_ptr<AudioClip>()> make_;
+    void Adopt();  // takes what the whole maker made
+    static void MakeSlice();
+    std::shared_ptr<ClipMaker> maker_;
+    static inline std::vector<std::weak_ptr<AudioClip>> making_;  // pending clips, oldest first
+    static inline bool sliceQueued_ = false;
+};
+
+// Makes a clip a slice at a time. Step does about `budget` units of work (samples made; at least
+// one unit, so every call moves on) and says whether the clip is whole; Take then gives it, once
+// (null when nothing could be made).
+class ClipMaker {
+public:
+    virtual ~ClipMaker() = default;
+    virtual bool Step(std::size_t budget) = 0;
+    virtual std::shared_ptr<AudioClip> Take() = 0;
+    // A clip made in one step, for work too small to slice.
+    static std::shared_ptr<ClipMaker> Whole(std::function<std::shared_ptr<AudioClip>()> make);
+    // Steps until whole, then takes.
+    std::shared_ptr<AudioClip> Run();
 };
 
 // Plays one clip. Play and playOnAwake need the source enabled on an active object; deactivating

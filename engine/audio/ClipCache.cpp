@@ -89,17 +89,56 @@ bool Store(const fs::path& file, const AudioClip& clip, const std::string& stamp
 
 }  // namespace
 
+namespace {
+
+class CachedMaker : public ClipMaker {
+public:
+    CachedMaker(std::string name, std::function<std::shared_ptr<ClipMaker>()> make)
+        : name_(std::move(name)), make_(std::move(make)) {}
+
+    bool Step(std::size_t budget) override {
+        if (done_) return true;
+        if (!inner_) {
+            stamp_ = ExecutableStamp();
+            if (!stamp_.empty() && PlainName(name_)) {
+                file_ = Directories::Cache() / "clips" / (name_ + ".pcm");
+                if ((clip_ = Load(file_, name_, stamp_))) return done_ = true;
+            }
+            inner_ = make_ ? make_() : nullptr;
+            if (!inner_) return done_ = true;
+        }
+        if (!inner_->Step(budget)) return false;
+        clip_ = inner_->Take();
+        inner_.reset();
+        done_ = true;
+        if (clip_ && !file_.empty()) {
+            std::error_code ec;
+            fs::create_directories(file_.parent_path(), ec);
+            if (ec || !Store(file_, *clip_, stamp_))
+                Debug::LogWarning("audio: cannot keep the clip " + name_ + " in " + file_.parent_path().string());
+        }
+        return true;
+    }
+    std::shared_ptr<AudioClip> Take() override { return std::move(clip_); }
+
+private:
+    std::string name_;
+    std::function<std::shared_ptr<ClipMaker>()> make_;
+    std::shared_ptr<ClipMaker> inner_;
+    std::string stamp_;
+    fs::path file_;  // empty: the clip is not kept
+    std::shared_ptr<AudioClip> clip_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+std::shared_ptr<ClipMaker> ClipCache::Maker(std::string name, std::function<std::shared_ptr<ClipMaker>()> make) {
+    return std::make_shared<CachedMaker>(std::move(name), std::move(make));
+}
+
 std::shared_ptr<AudioClip> ClipCache::Get(const std::string& name, const std::function<std::shared_ptr<AudioClip>()>& make) {
-    const std::string stamp = ExecutableStamp();
-    if (stamp.empty() || !PlainName(name)) return make();
-    const fs::path file = Directories::Cache() / "clips" / (name + ".pcm");
-    if (auto clip = Load(file, name, stamp)) return clip;
-    std::shared_ptr<AudioClip> clip = make();
-    if (!clip) return clip;
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (ec || !Store(file, *clip, stamp)) Debug::LogWarning("audio: cannot keep the clip " + name + " in " + file.parent_path().string());
-    return clip;
+    return Maker(name, [make] { return ClipMaker::Whole(make); })->Run();
 }
 
 }  // namespace engine

@@ -17,6 +17,9 @@ public:
     // The stored clip named `name`, else `make()`, which is then stored (a failure to store is one
     // warning; the clip is returned all the same).
     static std::shared_ptr<AudioClip> Get(const std::string& name, const std::function<std::shared_ptr<AudioClip>()>& make);
+    // Get a slice at a time (for AudioClip::Later): the first step reads the stored clip; without
+    // one, the maker from `make()` is stepped to its end, and the step that finishes it stores it.
+    static std::shared_ptr<ClipMaker> Maker(std::string name, std::function<std::shared_ptr<ClipMaker>()> make);
 };
 
 }  // namespace engine

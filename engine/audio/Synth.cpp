@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace engine {
@@ -194,6 +195,30 @@ std::shared_ptr<AudioClip> Synth::MakeClip(std::string name, std::vector<float> 
     return clip;
 }
 
+namespace {
+
+class MixClipMaker : public ClipMaker {
+public:
+    MixClipMaker(std::string name, std::unique_ptr<MelodyMix> mix) : name_(std::move(name)), mix_(std::move(mix)) {}
+    bool Step(std::size_t budget) override { return !mix_ || mix_->Step(budget); }
+    std::shared_ptr<AudioClip> Take() override {
+        if (!mix_ || !mix_->done()) return nullptr;
+        auto clip = Synth::MakeClip(std::move(name_), mix_->Take(), mix_->sampleRate());
+        mix_.reset();
+        return clip;
+    }
+
+private:
+    std::string name_;
+    std::unique_ptr<MelodyMix> mix_;
+};
+
+}  // namespace
+
+std::shared_ptr<ClipMaker> Synth::MakeClipLater(std::string name, std::unique_ptr<MelodyMix> mix) {
+    return std::make_shared<MixClipMaker>(std::move(name), std::move(mix));
+}
+
 float Melody::beats() const {
     return std::max({LineBeats(notes), LineBeats(bass), LineBeats(chords), LineBeats(drums)});
 }
@@ -201,15 +226,29 @@ float Melody::beats() const {
 float Melody::seconds() const { return tempo > 0 ? beats() * 60.f / tempo : 0.f; }
 
 std::vector<float> Melody::Render(int sampleRate) const {
-    const float length = beats();
-    if (length <= 0 || tempo <= 0 || sampleRate <= 0) return {};
-    const double secondsPerBeat = 60.0 / tempo;
-    std::vector<float> out(SampleCount(length * secondsPerBeat, sampleRate));
-    auto place = [&](const std::vector<float>& voice, double startBeat) {
-        // Start positions come from the beat count, not from summed sample lengths, so nothing drifts.
-        const auto offset = static_cast<std::size_t>(std::llround(startBeat * secondsPerBeat * sampleRate));
-        if (loop) Synth::MixWrapped(out, voice, offset);
-        else Synth::MixInto(out, voice, offset);
+    MelodyMix mix({*this}, 0, sampleRate);
+    while (!mix.Step(std::numeric_limits<std::size_t>::max())) {
+    }
+    return mix.Take();
+}
+
+MelodyMix::MelodyMix(std::vector<Melody> parts, float peak, int sampleRate)
+    : parts_(std::move(parts)), peak_(peak), sampleRate_(sampleRate) {}
+
+// Lists the part's notes, hits and chord tones with where they start; the samples come later.
+void MelodyMix::BeginPart() {
+    started_ = true;
+    voices_.clear();
+    next_ = 0;
+    partOut_.clear();
+    const Melody& m = parts_[part_];
+    const float length = m.beats();
+    if (length <= 0 || m.tempo <= 0 || sampleRate_ <= 0) return;
+    const double secondsPerBeat = 60.0 / m.tempo;
+    partOut_.assign(SampleCount(length * secondsPerBeat, sampleRate_), 0.f);
+    // Start positions come from the beat count, not from summed sample lengths, so nothing drifts.
+    auto offset = [&](double beat) {
+        return static_cast<std::size_t>(std::llround(beat * secondsPerBeat * sampleRate_));
     };
     // Walks a line, repeating it until the longest line is filled, and calls `sound` for each step.
     auto walk = [&](const auto& line, auto sound) {
@@ -224,27 +263,64 @@ std::vector<float> Melody::Render(int sampleRate) const {
             }
         }
     };
+    auto tone = [&](const Instrument& instrument, int pitch, double beat, double stepSeconds) {
+        const float held = static_cast<float>(stepSeconds) * std::clamp(instrument.legato, 0.f, 1.f);
+        voices_.push_back({&instrument, Synth::MidiToHz(static_cast<float>(pitch)), held, Drum::None, offset(beat)});
+    };
     auto noteLine = [&](const Instrument& instrument) {
-        return [&instrument, &place, sampleRate](const Note& note, double beat, double stepSeconds) {
-            if (note.pitch < 0) return;
-            const float held = static_cast<float>(stepSeconds) * std::clamp(instrument.legato, 0.f, 1.f);
-            place(Synth::Tone(instrument, Synth::MidiToHz(static_cast<float>(note.pitch)), held, 0, sampleRate), beat);
+        return [&instrument, &tone](const Note& note, double beat, double stepSeconds) {
+            if (note.pitch >= 0) tone(instrument, note.pitch, beat, stepSeconds);
         };
     };
-    walk(notes, noteLine(lead));
-    walk(bass, noteLine(bassInstrument));
-    walk(chords, [&](const Chord& chord, double beat, double stepSeconds) {
-        const float held = static_cast<float>(stepSeconds) * std::clamp(chordInstrument.legato, 0.f, 1.f);
+    walk(m.notes, noteLine(m.lead));
+    walk(m.bass, noteLine(m.bassInstrument));
+    walk(m.chords, [&](const Chord& chord, double beat, double stepSeconds) {
         for (int pitch : chord.pitches)
-            if (pitch >= 0)
-                place(Synth::Tone(chordInstrument, Synth::MidiToHz(static_cast<float>(pitch)), held, 0, sampleRate),
-                      beat);
+            if (pitch >= 0) tone(m.chordInstrument, pitch, beat, stepSeconds);
     });
-    walk(drums, [&](const Hit& hit, double beat, double) {
-        if (hit.drum != Drum::None) place(Synth::DrumHit(hit.drum, drumVolume, sampleRate), beat);
+    walk(m.drums, [&](const Hit& hit, double beat, double) {
+        if (hit.drum != Drum::None) voices_.push_back({nullptr, 0, 0, hit.drum, offset(beat)});
     });
-    Synth::Clamp(out);
-    return out;
 }
+
+// The part is whole: clamped, as a lone melody is, and added to the mix.
+void MelodyMix::EndPart() {
+    Synth::Clamp(partOut_);
+    Synth::MixInto(mix_, partOut_);
+    partOut_ = {};
+    voices_ = {};
+    next_ = 0;
+    started_ = false;
+    ++part_;
+}
+
+bool MelodyMix::Step(std::size_t budget) {
+    std::size_t spent = 0;
+    while (!done_ && (spent == 0 || spent < budget)) {
+        if (part_ < parts_.size()) {
+            if (!started_) BeginPart();
+            if (next_ < voices_.size()) {
+                const Melody& m = parts_[part_];
+                const Voice& v = voices_[next_++];
+                const std::vector<float> sound = v.instrument ? Synth::Tone(*v.instrument, v.hz, v.held, 0, sampleRate_)
+                                                              : Synth::DrumHit(v.drum, m.drumVolume, sampleRate_);
+                if (m.loop) Synth::MixWrapped(partOut_, sound, v.offset);
+                else Synth::MixInto(partOut_, sound, v.offset);
+                spent += sound.size() + 1;
+                continue;
+            }
+            spent += partOut_.size() + 1;
+            EndPart();
+        }
+        // The last part's end is the mix's, in the same step.
+        if (part_ == parts_.size()) {
+            if (peak_ > 0) Synth::Normalize(mix_, peak_);
+            done_ = true;
+        }
+    }
+    return done_;
+}
+
+std::vector<float> MelodyMix::Take() { return done_ ? std::move(mix_) : std::vector<float>{}; }
 
 }  // namespace engine

@@ -69,6 +69,40 @@ struct Melody {
     std::vector<float> Render(int sampleRate = 44100) const;
 };
 
+// Melodies that sound together, made a slice at a time so that long music can be spread over
+// frames: each part as Melody::Render makes it, the parts added, and the sum scaled so its loudest
+// sample is `peak` (0 leaves the level alone). Slicing changes nothing: whatever the budgets, the
+// samples are those of one whole run.
+class MelodyMix {
+public:
+    explicit MelodyMix(std::vector<Melody> parts, float peak = 0, int sampleRate = 44100);
+    MelodyMix(const MelodyMix&) = delete;  // its voices point into its own parts
+    MelodyMix& operator=(const MelodyMix&) = delete;
+    // Makes notes until about `budget` samples are made (at least one note); true once whole.
+    bool Step(std::size_t budget);
+    bool done() const { return done_; }
+    int sampleRate() const { return sampleRate_; }
+    std::vector<float> Take();  // the mix, once done; empty before
+
+private:
+    struct Voice {
+        const Instrument* instrument;  // null for a drum hit
+        float hz = 0, held = 0;
+        Drum drum = Drum::None;
+        std::size_t offset = 0;
+    };
+    void BeginPart();
+    void EndPart();
+    std::vector<Melody> parts_;
+    float peak_;
+    int sampleRate_;
+    std::size_t part_ = 0;
+    bool started_ = false, done_ = false;
+    std::vector<Voice> voices_;  // of the part being made, in the order Melody::Render places them
+    std::size_t next_ = 0;
+    std::vector<float> partOut_, mix_;
+};
+
 // Generated sounds as mono samples in [-1, 1], and helpers to combine them into clips.
 class Synth {
 public:
@@ -99,6 +133,8 @@ public:
     static void Clamp(std::vector<float>& samples);
     static std::shared_ptr<AudioClip> MakeClip(std::string name, std::vector<float> samples,
                                                int sampleRate = kSampleRate);
+    // The clip `name` made from a mix a slice at a time, for AudioClip::Later.
+    static std::shared_ptr<ClipMaker> MakeClipLater(std::string name, std::unique_ptr<MelodyMix> mix);
 };
 
 }  // namespace engine

@@ -73,6 +73,7 @@ private:
     PointerMapping mapping_;
     PrimaryFinger finger_;
     bool fullScreenApplied_ = false;
+    bool audioTried_ = false;  // the sound device is opened once, after the first frame is shown
     std::string clipboard_;  // headless runs keep the clipboard here
     Uint64 nextFrame_ = 0;
 };
@@ -89,6 +90,11 @@ bool SdlPlatform::InitWindow() {
     // Touches arrive once, as fingers, instead of again as a pretend mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A software renderer draws into the window's own surface. Left to itself, SDL decides how to
+    // back that surface by making a hidden OpenGL window and context, which loads the whole GL
+    // driver (Mesa's llvmpipe: about 100 ms and 85 MB) only to ask who made it; the X11 shared
+    // memory surface serves. The environment variable still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         videoStarted_ = true;
         // SDL falls back to drivers that show nothing (offscreen, dummy) when there is no display;
@@ -118,7 +124,8 @@ bool SdlPlatform::InitWindow() {
             Attach(true);
             InstallInput();
             InputSystem::SetPollHook([this] { PumpEvents(); });
-            if (!audio_.open()) audio_.Open();
+            // The sound device opens once the first frame is up (see Present): probing the drivers
+            // can take a tenth of a second, and the first frame has no sound to play.
             nextFrame_ = SDL_GetPerformanceCounter();
             return true;
         }
@@ -292,6 +299,10 @@ void SdlPlatform::Present() {
     if (headless_) return;
     if (Screen::fullScreen != fullScreenApplied_) ApplyFullScreen(Screen::fullScreen);
     SDL_RenderPresent(renderer_);
+    if (!audioTried_) {
+        audioTried_ = true;
+        audio_.Open();
+    }
     audio_.Feed();
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -104,7 +106,7 @@ int PitchOrNumber(std::string_view head) {
 // ---- music ----
 
 // The menu: a relaxed tune in C over I-vi-IV-V, then a lift through IV-V-iii-vi.
-std::vector<float> MenuMusic() {
+std::vector<Melody> MenuMusic() {
     Melody m;
     m.tempo = 104;
     m.lead = Voice(Wave::Triangle, 0.32f, {0.01f, 0.15f, 0.6f, 0.25f}, 0.85f, 5, 0.08f);
@@ -123,11 +125,11 @@ std::vector<float> MenuMusic() {
         "A3+C4+F4:4 B3+D4+G4:4 G3+B3+E4:4 A3+C4+E4:4 A3+C4+F4:4 B3+D4+G4:4 C4+E4+G4:4 B3+D4+G4:4");
     m.drumVolume = 0.2f;
     m.drums = Beat("k:1 h:0.5 h:0.5 s:1 h:0.5 k:0.5");
-    return Leveled(m.Render(kMusicRate), kMusicPeak);
+    return {m};
 }
 
 // The game: a bouncy tune in G with off-beat chord stabs and a busy beat.
-std::vector<float> GameMusic() {
+std::vector<Melody> GameMusic() {
     Melody m;
     m.tempo = 132;
     m.lead = Voice(Wave::Square, 0.14f, {0.005f, 0.08f, 0.55f, 0.06f}, 0.8f, 0, 0, 0.25f);
@@ -153,11 +155,11 @@ std::vector<float> GameMusic() {
     m.chords = Chords(stabs);
     m.drumVolume = 0.3f;
     m.drums = Beat("k:0.5 h:0.5 s:0.5 h:0.5 k:0.5 k:0.5 s:0.5 h:0.5");
-    return Leveled(m.Render(kMusicRate), kMusicPeak);
+    return {m};
 }
 
 // The boost: fast and bright in A, a sparkling arpeggio under a soaring line.
-std::vector<float> BoostMusic() {
+std::vector<Melody> BoostMusic() {
     Melody m;
     m.tempo = 152;
     m.lead = Voice(Wave::Saw, 0.1f, {0.005f, 0.1f, 0.6f, 0.08f}, 0.85f, 6, 0.1f);
@@ -171,7 +173,6 @@ std::vector<float> BoostMusic() {
                             "R:0.5 O:0.5 R:0.5 O:0.5 R:0.5 O:0.5 R:0.5 O:0.5"));
     m.drumVolume = 0.34f;
     m.drums = Beat("k:0.5 h:0.5 s:0.5 h:0.5 k:0.5 h:0.25 h:0.25 s:0.5 h:0.5");
-    std::vector<float> out = m.Render(kMusicRate);
 
     // The arpeggio: each bar's chord climbing and falling in sixteenths.
     Melody arp;
@@ -188,8 +189,7 @@ std::vector<float> BoostMusic() {
     constexpr std::array<int, 16> kOrder = {0, 1, 2, 3, 2, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 1};
     for (const auto& chord : kChords)
         for (int i : kOrder) arp.notes.push_back({chord[static_cast<std::size_t>(i)], 0.25f});
-    Synth::MixInto(out, arp.Render(kMusicRate));
-    return Leveled(std::move(out), kMusicPeak);
+    return {m, arp};
 }
 
 // A half second of two sines with a slow tremolo; every part runs whole cycles, so it loops clean.
@@ -467,11 +467,27 @@ int SampleRate(SoundId id) {
     return music ? kMusicRate : kRate;
 }
 
+std::unique_ptr<engine::MelodyMix> Music(SoundId id) {
+    std::vector<Melody> parts;
+    switch (id) {
+        case SoundId::MenuMusic: parts = MenuMusic(); break;
+        case SoundId::GameMusic: parts = GameMusic(); break;
+        case SoundId::BoostMusic: parts = BoostMusic(); break;
+        default: return nullptr;
+    }
+    return std::make_unique<engine::MelodyMix>(std::move(parts), kMusicPeak, kMusicRate);
+}
+
 std::vector<float> Render(SoundId id) {
     switch (id) {
-        case SoundId::MenuMusic: return MenuMusic();
-        case SoundId::GameMusic: return GameMusic();
-        case SoundId::BoostMusic: return BoostMusic();
+        case SoundId::MenuMusic:
+        case SoundId::GameMusic:
+        case SoundId::BoostMusic: {
+            std::unique_ptr<engine::MelodyMix> music = Music(id);
+            while (!music->Step(std::numeric_limits<std::size_t>::max())) {
+            }
+            return music->Take();
+        }
         case SoundId::BeamHum: return BeamHum();
         case SoundId::HeartPickup: return HeartPickup();
         case SoundId::SuperHeart: return SuperHeart();

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,8 @@ int Pitch(std::string_view name);
 
 // The samples of a sound (mono, at SampleRate(id)), at its final level.
 std::vector<float> Render(SoundId id);
+// Music, to be made a slice at a time: Render's samples once stepped to the end. Null for effects.
+std::unique_ptr<engine::MelodyMix> Music(SoundId id);
 // Music is made at half the rate of the effects.
 int SampleRate(SoundId id);
 

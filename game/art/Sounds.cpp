@@ -46,18 +46,24 @@ SoundInfo InfoOf(SoundId id) { return kInfo[Index(id)]; }
 
 namespace {
 
-std::shared_ptr<engine::AudioClip> Make(SoundId id) {
+// Music takes most of start-up to synthesise, so it is made once per installation, a slice a frame.
+std::shared_ptr<engine::ClipMaker> Maker(SoundId id) {
     const SoundInfo& info = kInfo[Index(id)];
-    auto make = [&] { return engine::Synth::MakeClip(info.name, recipes::Render(id), recipes::SampleRate(id)); };
-    // Music takes most of start-up to synthesise, so it is made once per installation.
-    return info.tempo > 0 ? engine::ClipCache::Get(info.name, make) : make();
+    if (info.tempo <= 0)
+        return engine::ClipMaker::Whole(
+            [id, &info] { return engine::Synth::MakeClip(info.name, recipes::Render(id), recipes::SampleRate(id)); });
+    return engine::ClipCache::Maker(info.name, [id, &info] { return engine::Synth::MakeClipLater(info.name, recipes::Music(id)); });
 }
 
 }  // namespace
 
 std::shared_ptr<engine::AudioClip> SoundClip(SoundId id) {
     std::shared_ptr<engine::AudioClip>& clip = Cache()[Index(id)];
-    if (!clip) clip = Make(id);
+    if (!clip) clip = Maker(id)->Run();
+    if (!clip) {
+        clip = std::make_shared<engine::AudioClip>();  // nothing could be made: silence, never null
+        clip->name = kInfo[Index(id)].name;
+    }
     clip->Finish();  // asked for soon, needed now
     return clip;
 }
@@ -66,7 +72,7 @@ std::shared_ptr<engine::AudioClip> SoundClipSoon(SoundId id) {
     std::shared_ptr<engine::AudioClip>& clip = Cache()[Index(id)];
     if (clip) return clip;
     if (kInfo[Index(id)].tempo <= 0) return SoundClip(id);
-    clip = engine::AudioClip::Later(kInfo[Index(id)].name, [id] { return Make(id); });
+    clip = engine::AudioClip::Later(kInfo[Index(id)].name, Maker(id));
     return clip;
 }
 

@@ -168,6 +168,55 @@ TEST(Synth, ShorterLinesRepeatUnderTheLongest) {
     EXPECT_EQ(p, parts.Render());  // drums are seeded: the same melody renders the same samples
 }
 
+// Music made a slice at a time over frames is the music made in one go, sample for sample,
+// whatever the slices' size: looping parts with tails wrapped to the start, a one-shot part whose
+// tails lengthen the mix, shorter lines repeated, and the sum levelled to a peak.
+TEST(Synth, AMixMadeInSlicesIsTheMixMadeWhole) {
+    Melody looped;
+    looped.tempo = 150;
+    looped.lead = Instrument(Wave::Square, 0.3f, Envelope(0.01f, 0.05f, 0.7f, 0.3f));
+    looped.lead.vibratoHz = 5;
+    looped.lead.vibratoSemitones = 0.1f;
+    looped.notes = {{72, 1}, {kRest, 0.5f}, {76, 1.5f}, {79, 1}};
+    looped.bass = {{48, 0.5f}, {55, 0.5f}};
+    looped.chords = {{{60, 64, 67}, 2}, {{}, 1}, {{57, 60, 64}, 1}};
+    looped.drums = {{Drum::Kick, 1}, {Drum::Hat, 0.5f}, {Drum::Snare, 0.5f}};
+    Melody once;
+    once.tempo = 90;
+    once.loop = false;
+    once.lead = Instrument(Wave::Saw, 0.2f, Envelope(0.005f, 0.1f, 0.6f, 0.4f));
+    once.notes = {{64, 2}, {67, 1}, {71, 3}};
+
+    std::vector<float> whole = looped.Render(22050);
+    Synth::MixInto(whole, once.Render(22050));
+    Synth::Normalize(whole, 0.5f);
+    ASSERT_GT(whole.size(), looped.Render(22050).size()) << "the one-shot's tails reach past the loop";
+
+    for (std::size_t budget : {std::size_t{1}, std::size_t{777}, std::size_t{1} << 16}) {
+        SCOPED_TRACE(budget);
+        MelodyMix mix({looped, once}, 0.5f, 22050);
+        int steps = 0;
+        while (!mix.Step(budget)) {
+            EXPECT_TRUE(mix.Take().empty()) << "nothing to take before it is whole";
+            ASSERT_LT(++steps, 100000);
+        }
+        if (budget < 1000) {
+            EXPECT_GT(steps, 20) << "a small budget makes many slices";
+        }
+        EXPECT_TRUE(mix.done());
+        EXPECT_EQ(mix.Take(), whole);
+    }
+
+    // One part and no peak: a melody's own samples.
+    MelodyMix alone({looped}, 0, 22050);
+    while (!alone.Step(100)) {
+    }
+    EXPECT_EQ(alone.Take(), looped.Render(22050));
+    MelodyMix empty({Melody{}}, 0.5f);
+    EXPECT_TRUE(empty.Step(1));
+    EXPECT_TRUE(empty.Take().empty());
+}
+
 TEST(Synth, MixingHelpers) {
     std::vector<float> dst{0.1f, 0.1f};
     Synth::MixInto(dst, {1, 1}, 1, 0.5f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -236,7 +237,7 @@ TEST_F(AudioTest, NothingToPlayIsHarmless) {
 }  // namespace
 
 // Music made after the scene's first frame: sources wait at its start, then play it as any clip,
-// with their mute and volume as set.
+// with their mute and volume as set. Clips asked for together are made one after the other.
 TEST_F(AudioTest, AClipMadeLaterPlaysOnceItArrives) {
     int made = 0;
     auto later = AudioClip::Later("tune", [&] {
@@ -260,15 +261,90 @@ TEST_F(AudioTest, AClipMadeLaterPlaysOnceItArrives) {
     EXPECT_FLOAT_EQ(src->time(), 0.f) << "waits at the start";
     for (float s : Mix(10)) EXPECT_FLOAT_EQ(s, 0.f);
     MainThread::Drain();
-    EXPECT_EQ(made, 2);
+    EXPECT_EQ(made, 1) << "one clip's slice a frame";
     EXPECT_FALSE(later->pending());
+    EXPECT_TRUE(muted->pending());
     EXPECT_FLOAT_EQ(later->length(), 1.f);
     EXPECT_EQ(later->name, "tune");
-    for (float s : Mix(10)) EXPECT_FLOAT_EQ(s, 0.5f) << "the muted one adds nothing";
+    for (float s : Mix(10)) EXPECT_FLOAT_EQ(s, 0.5f);
     EXPECT_FLOAT_EQ(src->time(), 0.1f);
+    EXPECT_FLOAT_EQ(quiet->time(), 0.f) << "still waiting";
+    MainThread::Drain();
+    EXPECT_EQ(made, 2);
+    for (float s : Mix(10)) EXPECT_FLOAT_EQ(s, 0.5f) << "the muted one adds nothing";
     EXPECT_FLOAT_EQ(quiet->time(), 0.1f) << "a muted source keeps time";
     MainThread::Drain();
+    MainThread::Drain();
     EXPECT_EQ(made, 2) << "made once";
+    EXPECT_EQ(MainThread::Pending(), 0u) << "the slices stop with the queue empty";
+}
+
+namespace {
+
+// Makes a ramp clip `slices` steps long, one step per call whatever the budget; says what it was asked.
+class SteppedMaker : public ClipMaker {
+public:
+    SteppedMaker(int slices, std::vector<std::size_t>& budgets) : slices_(slices), budgets_(budgets) {}
+    bool Step(std::size_t budget) override {
+        budgets_.push_back(budget);
+        return ++steps_ >= slices_;
+    }
+    std::shared_ptr<AudioClip> Take() override {
+        std::vector<float> ramp;
+        for (int i = 0; i < 100; ++i) ramp.push_back(static_cast<float>(i) / 200.f);
+        return MakeClip(ramp);
+    }
+
+private:
+    int slices_, steps_ = 0;
+    std::vector<std::size_t>& budgets_;
+};
+
+}  // namespace
+
+// A clip made in slices: one slice of the set budget per frame, queued clips after the one before
+// them is whole; a source started meanwhile plays from the clip's first sample once it is whole;
+// Finish makes the rest at once; a dropped clip's maker is never asked again.
+TEST_F(AudioTest, AClipMadeInSlicesTakesOneSliceAFrameAndPlaysFromItsStart) {
+    std::vector<std::size_t> first, second, dropped;
+    auto a = AudioClip::Later("a", std::make_shared<SteppedMaker>(3, first));
+    auto b = AudioClip::Later("b", std::make_shared<SteppedMaker>(50, second));
+    auto c = AudioClip::Later("c", std::make_shared<SteppedMaker>(2, dropped));
+    AudioSource* src = Source(a);
+    src->Play();
+    MainThread::Drain();
+    EXPECT_TRUE(first.empty()) << "the scene's first frame is left alone";
+    for (int frame = 0; frame < 2; ++frame) {
+        MainThread::Drain();
+        Mixer::Advance(0.25f);
+        for (float s : Mix(5)) EXPECT_FLOAT_EQ(s, 0.f);
+    }
+    EXPECT_EQ(first, (std::vector<std::size_t>{AudioClip::kSliceBudget, AudioClip::kSliceBudget}));
+    EXPECT_TRUE(second.empty()) << "b waits for a";
+    EXPECT_TRUE(a->pending());
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_FLOAT_EQ(src->time(), 0.f);
+    MainThread::Drain();
+    EXPECT_FALSE(a->pending());
+    EXPECT_EQ(first.size(), 3u);
+    const std::vector<float> start = Mix(3);
+    ASSERT_EQ(start.size(), 3u);
+    EXPECT_NEAR(start[0], 0.f, kStep) << "begins at the clip's start";
+    EXPECT_NEAR(start[1], 0.005f, kStep);
+    EXPECT_NEAR(start[2], 0.01f, kStep);
+
+    MainThread::Drain();
+    EXPECT_EQ(second.size(), 1u);
+    b->Finish();
+    EXPECT_FALSE(b->pending());
+    EXPECT_FLOAT_EQ(b->length(), 1.f);
+    EXPECT_EQ(second.size(), 50u);
+    EXPECT_EQ(second.back(), std::numeric_limits<std::size_t>::max()) << "Finish does the rest in one go";
+    c.reset();
+    for (int frame = 0; frame < 4; ++frame) MainThread::Drain();
+    EXPECT_EQ(second.size(), 50u) << "a finished clip leaves the queue";
+    EXPECT_TRUE(dropped.empty()) << "a dropped clip is never made";
+    EXPECT_EQ(MainThread::Pending(), 0u);
 }
 
 TEST_F(AudioTest, AClipMadeLaterCanBeFinishedNowOrDroppedUnmade) {

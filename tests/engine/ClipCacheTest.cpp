@@ -84,6 +84,61 @@ TEST_F(ClipCacheTest, DamagedOrForeignFilesAreMadeAgain) {
     }
 }
 
+namespace {
+
+// The same clip as the fixture's, made in `slices` steps.
+class SlicedMaker : public ClipMaker {
+public:
+    explicit SlicedMaker(int slices) : slices_(slices) {}
+    bool Step(std::size_t) override { return ++steps_ >= slices_; }
+    std::shared_ptr<AudioClip> Take() override {
+        auto c = std::make_shared<AudioClip>();
+        c->sampleRate = 22050;
+        std::vector<float> wave;
+        for (int i = 0; i < 1000; ++i) wave.push_back(0.9f * std::sin(static_cast<float>(i) * 0.05f));
+        c->SetSamples(wave);
+        return c;
+    }
+
+private:
+    int slices_, steps_ = 0;
+};
+
+}  // namespace
+
+// Made in slices, the clip is stored once, by the step that makes it whole, never a part of it;
+// the next maker of that name reads it in its first step without making anything.
+TEST_F(ClipCacheTest, AClipMadeInSlicesIsStoredOnceWhole) {
+    int makers = 0;
+    auto sliced = [&] {
+        ++makers;
+        return std::make_shared<SlicedMaker>(5);
+    };
+    auto maker = ClipCache::Maker("tune", sliced);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(maker->Step(10));
+        EXPECT_FALSE(std::filesystem::exists(File("tune"))) << "slice " << i;
+        EXPECT_FALSE(std::filesystem::exists(File("tune").string() + ".partial"));
+    }
+    EXPECT_TRUE(maker->Step(10));
+    ASSERT_TRUE(std::filesystem::exists(File("tune")));
+    const auto written = std::filesystem::last_write_time(File("tune"));
+    auto clip = maker->Take();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->pcm.size(), 1000u);
+
+    auto again = ClipCache::Maker("tune", sliced);
+    EXPECT_TRUE(again->Step(10)) << "read back in one step";
+    auto read = again->Take();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->pcm, clip->pcm);
+    EXPECT_EQ(read->name, "tune");
+    EXPECT_EQ(makers, 1);
+    EXPECT_EQ(std::filesystem::last_write_time(File("tune")), written) << "reading does not write";
+    EXPECT_EQ(Get("tune")->pcm, clip->pcm) << "the whole form reads the same file";
+    EXPECT_EQ(made, 0);
+}
+
 TEST_F(ClipCacheTest, NamesThatAreNotPlainAreNotFiles) {
     Get("../escape");
     Get("../escape");

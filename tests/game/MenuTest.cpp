@@ -59,9 +59,12 @@ TEST_F(MenuTest, TheMenuIsTheSceneWithEveryPieceWiredAndTheMusicPlaying) {
     EXPECT_TRUE(music->isPlaying());
     EXPECT_TRUE(music->loop);
     ASSERT_TRUE(music->clip);
-    // The tune may arrive a frame after the menu's first, so that frame never waits for it; it
-    // plays from its start once it is there.
-    Step();
+    // The tune is made a slice a frame after the menu's first, so no frame waits for it; it plays
+    // from its start once it is whole.
+    for (int frame = 0; frame < 600 && music->clip->pending(); ++frame) {
+        Step();
+        EXPECT_FLOAT_EQ(music->time(), 0.f);
+    }
     EXPECT_FALSE(music->clip->pending());
     EXPECT_GT(music->clip->length(), 8.f);  // a tune, not a beep
     engine::Mixer::Advance(0.5f);
