@@ -157,12 +157,6 @@ constexpr std::array<PiecePath, static_cast<std::size_t>(enemy::Piece::kCount)> 
     {"set/quyenru/quyrnru_1", {"set", "quyenru", "quyrnru_1"}, 3},
 }};
 
-// The rivals' children a target reaches for, in RivalPiece order.
-constexpr std::array<PiecePath, static_cast<std::size_t>(enemy::RivalPiece::kCount)> kRivalPieces = {{
-    {"line1", {"line1"}, 1},
-    {"toe", {"toe"}, 1},
-}};
-
 // Each path is its names joined by '/'.
 constexpr bool Spelled(const PiecePath& p) {
     std::size_t at = 0;
@@ -174,7 +168,6 @@ constexpr bool Spelled(const PiecePath& p) {
     return at == p.path.size();
 }
 static_assert(std::all_of(kPieces.begin(), kPieces.end(), Spelled));
-static_assert(std::all_of(kRivalPieces.begin(), kRivalPieces.end(), Spelled));
 
 // Whether `part` is what a search for `where` under `owner` finds: at every level it has that
 // level's name and no earlier sibling has the same one.
@@ -211,19 +204,6 @@ engine::GameObject* enemy::Part(Piece piece) const {
     engine::Ref<engine::GameObject>& kept = parts_[index];
     if (engine::GameObject* go = kept.get(); go && FoundAt(*go, where, transform())) return go;
     engine::Transform* t = transform().Find(where.path);
-    kept = t ? &t->gameObject() : nullptr;
-    return kept.get();
-}
-
-engine::GameObject* enemy::RivalPart(std::size_t slot, engine::GameObject& rival, RivalPiece piece) {
-    // A break-off releases every rival on screen every frame it lasts; two searches by name per
-    // rival each time were a good share of it. The slot follows listGirls, and a kept child is
-    // checked against the rival it is asked for, so a list changed under it costs a search only.
-    if (slot >= rivalParts_.size()) rivalParts_.resize(std::max(listGirls.size(), slot + 1));
-    const PiecePath& where = kRivalPieces[static_cast<std::size_t>(piece)];
-    engine::Ref<engine::GameObject>& kept = rivalParts_[slot][static_cast<std::size_t>(piece)];
-    if (engine::GameObject* go = kept.get(); go && FoundAt(*go, where, rival.transform())) return go;
-    engine::Transform* t = rival.transform().Find(where.path);
     kept = t ? &t->gameObject() : nullptr;
     return kept.get();
 }
@@ -315,21 +295,22 @@ void enemy::checkGirl() {
     numChieu = 0;
     engine::GameObject* carrier = Carrier();
     const engine::Vector3 target = transform().position();
-    for (std::size_t slot = 0; slot < listGirls.size(); ++slot) {
-        engine::GameObject* girl = listGirls[slot].get();
+    for (const auto& ref : listGirls) {
+        engine::GameObject* girl = ref.get();
         if (!girl || !OnScreen(*girl)) continue;
         lentim::kiemtra_scale_traitim = true;
         if (!dich1) dich1 = girl;
         xxx = true;
         const bool targetLeft = carrier && carrier->transform().position().x < girl->transform().position().x;
         girl->transform().localScale = {targetLeft ? -1.f : 1.f, 1, 1};
-        engine::GameObject* beamObject = RivalPart(slot, *girl, RivalPiece::Beam);
+        engine::Transform* beamAt = girl->transform().Find("line1");
+        engine::GameObject* beamObject = beamAt ? &beamAt->gameObject() : nullptr;
         if (tia_set* beam = BeamOf(beamObject)) {
             beam->draw(target);
             beam->chieu = true;  // engaged until released; a win's hide takes the rival out
         }
         Play(SoundOf(beamObject));
-        SetShown(RivalPart(slot, *girl, RivalPiece::Toe), true);
+        if (engine::Transform* toe = girl->transform().Find("toe")) toe->gameObject().SetActive(true);
         Show(Piece::GoldGlow, true);
         Show(Piece::Meter, true);
         Show(Piece::Heart, false);
@@ -446,13 +427,13 @@ void enemy::die() {
     PauseBeamSound();
 
     // Every rival's beam collapses; those that joined are still engaged, so that takes them out.
-    for (std::size_t slot = 0; slot < listGirls.size(); ++slot) {
-        engine::GameObject* girl = listGirls[slot].get();
+    for (const auto& ref : listGirls) {
+        engine::GameObject* girl = ref.get();
         if (!girl) continue;
-        engine::GameObject* beamObject = RivalPart(slot, *girl, RivalPiece::Beam);
-        if (!beamObject) continue;
-        if (tia_set* beam = BeamOf(beamObject)) beam->hide();
-        if (auto* sound = SoundOf(beamObject)) sound->SetEnabled(true);
+        engine::Transform* beamAt = girl->transform().Find("line1");
+        if (!beamAt) continue;
+        if (tia_set* beam = BeamOf(&beamAt->gameObject())) beam->hide();
+        if (auto* sound = SoundOf(&beamAt->gameObject())) sound->SetEnabled(true);
     }
 
     StartRoutine(changePos());
@@ -561,10 +542,11 @@ void enemy::ResetMeter() {
 
 void enemy::ReleaseRivals() {
     // Only the rivals on screen now; the others are left as they are.
-    for (std::size_t slot = 0; slot < listGirls.size(); ++slot) {
-        engine::GameObject* girl = listGirls[slot].get();
+    for (const auto& ref : listGirls) {
+        engine::GameObject* girl = ref.get();
         if (!girl || !OnScreen(*girl)) continue;
-        if (engine::GameObject* beamObject = RivalPart(slot, *girl, RivalPiece::Beam)) {
+        if (engine::Transform* beamAt = girl->transform().Find("line1")) {
+            engine::GameObject* beamObject = &beamAt->gameObject();
             if (tia_set* beam = BeamOf(beamObject)) {
                 beam->chieu = false;  // released first, so hiding the beam leaves the rival in the scene
                 beam->hide();
@@ -576,7 +558,7 @@ void enemy::ReleaseRivals() {
         }
         auto* walker = girl->GetComponent<dichuyen>();
         if (walker) walker->kt_dichuyen = true;
-        SetShown(RivalPart(slot, *girl, RivalPiece::Toe), false);
+        if (engine::Transform* toe = girl->transform().Find("toe")) toe->gameObject().SetActive(false);
         if (walker) walker->Speed = kReleasedSpeed;
         if (girl->name != kFrozenRival) SetAnimator(girl, true);
     }

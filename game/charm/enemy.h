@@ -103,8 +103,6 @@ public:
     enum class Piece { Set, Heart, HeartFill, PinkGlow, GoldGlow, Meter, MeterBar, kCount };
     // The object at the piece's path under this target, as Transform::Find finds it.
     engine::GameObject* Part(Piece piece) const;
-    // A rival's beam "line1" and its "toe".
-    enum class RivalPiece { Beam, Toe, kCount };
 
 private:
     void checkGirl();
@@ -122,9 +120,6 @@ private:
     // path up to this object and at every level it is the first child of its name (the one a
     // search by path would take); otherwise it is looked up again.
     mutable std::array<engine::Ref<engine::GameObject>, static_cast<std::size_t>(Piece::kCount)> parts_;
-    // What a target touches on each rival, kept the same way per entry of listGirls.
-    engine::GameObject* RivalPart(std::size_t slot, engine::GameObject& rival, RivalPiece piece);
-    std::vector<std::array<engine::Ref<engine::GameObject>, static_cast<std::size_t>(RivalPiece::kCount)>> rivalParts_;
     // The rival list as last made, and the hierarchy version it was made at.
     std::vector<engine::GameObject*> girlsAnswer_;
     uint64_t girlsVersion_ = 0;
