@@ -4,6 +4,8 @@
 // of uncaptured frames.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -86,11 +88,39 @@ private:
     std::unique_ptr<Platform> platform_;
 };
 
+// The process's CPU seconds: wall time on a shared machine counts other programs' turns too.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Puts the figure beside its goal in the run's line, counters and label alike.
+void Report(benchmark::State& state, const char* figure, double value, const char* comparison, double goal,
+            bool met) {
+    state.counters[figure] = value;
+    state.counters["goal"] = goal;
+    state.counters["met"] = met ? 1 : 0;
+    char label[128];
+    std::snprintf(label, sizeof label, "%s %.2f, goal %s %.0f: %s", figure, value, comparison, goal,
+                  met ? "met" : "NOT met");
+    state.SetLabel(label);
+}
+
+constexpr double kFrameGoalMicroseconds = 10;
+constexpr double kRealTimeGoal = 1000;  // times real time, a whole game with its start-up
+
 void BM_GameUncapturedFrame(benchmark::State& state) {
     GameScene scene;
+    const double start = CpuSeconds();
     for (auto _ : state) Frame::Run(1.0 / 60);
+    const double perFrame = (CpuSeconds() - start) / static_cast<double>(state.iterations()) * 1e6;
+    Report(state, "cpu_us/frame", perFrame, "<=", kFrameGoalMicroseconds, perFrame <= kFrameGoalMicroseconds);
 }
 BENCHMARK(BM_GameUncapturedFrame)->Unit(benchmark::kMicrosecond);
+// The same 3,000 frames on every run, for comparing instruction counts (valgrind --tool=callgrind)
+// between builds: the timed run above picks its own count, and later frames hold more walkers.
+BENCHMARK(BM_GameUncapturedFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_GameDrawnFrame(benchmark::State& state) {
     GameScene scene;
@@ -103,10 +133,14 @@ BENCHMARK(BM_GameDrawnFrame)->Unit(benchmark::kMillisecond);
 
 // The clock runs out at 180 s; the continue offer then waits, so this is the whole game's frames.
 void BM_Game180Seconds(benchmark::State& state) {
+    const double start = CpuSeconds();
     for (auto _ : state) {
         GameScene scene;
         for (int i = 0; i < 10'800; ++i) Frame::Run(1.0 / 60);
     }
+    const double perGame = (CpuSeconds() - start) / static_cast<double>(state.iterations());
+    const double timesRealTime = perGame > 0 ? 180.0 / perGame : 0;
+    Report(state, "x_real_time", timesRealTime, ">=", kRealTimeGoal, timesRealTime >= kRealTimeGoal);
 }
 BENCHMARK(BM_Game180Seconds)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -1,6 +1,7 @@
 #include "engine/frame/Frame.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/base/MainThread.h"
 #include "engine/base/Time.h"
@@ -23,6 +24,22 @@ void Frame::Reset() {
 }
 
 namespace {
+// Calls `fn` on each system registered when the pass began, so one added or removed during the pass
+// takes effect at the next. The copy lives on the stack for the usual few systems: five copies a
+// frame on the heap were a visible share of a headless frame.
+template <class Fn>
+void ForEachSystem(const std::vector<FrameSystem*>& systems, Fn fn) {
+    constexpr std::size_t kFew = 16;
+    if (systems.size() > kFew) {
+        for (FrameSystem* s : std::vector<FrameSystem*>(systems)) fn(s);
+        return;
+    }
+    std::array<FrameSystem*, kFew> copy;
+    const std::size_t n = systems.size();
+    std::copy(systems.begin(), systems.end(), copy.begin());
+    for (std::size_t i = 0; i < n; ++i) fn(copy[i]);
+}
+
 // Calls `hook` on every started behaviour of the hook's list that existed when the pass began; the
 // list holds only enabled behaviours of active objects, and the destroyed until the frame's end.
 template <class Hook>
@@ -73,14 +90,14 @@ void Frame::Run(double realDeltaSeconds) {
             ++Time::fixedStepCount;
             Time::deltaTime = Time::fixedDeltaTime;
             ForEachLive(FrameHooks::FixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
-            for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->FixedStep();
+            ForEachSystem(systems_, [](FrameSystem* s) { s->FixedStep(); });
             Scheduler::Resume({WaitKind::FixedStep});
             Time::deltaTime = frameDelta;
         }
     }
 
     // 4. Input.
-    for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->Input();
+    ForEachSystem(systems_, [](FrameSystem* s) { s->Input(); });
 
     // 5. Start, then Update.
     StartAndUpdate();
@@ -88,22 +105,22 @@ void Frame::Run(double realDeltaSeconds) {
     // 6. Delayed calls, routines, tweens.
     Scheduler::RunDueInvokes();
     Scheduler::Resume({WaitKind::NextFrame, WaitKind::Seconds});
-    for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->Advance();
+    ForEachSystem(systems_, [](FrameSystem* s) { s->Advance(); });
 
     // 7. LateUpdate.
     ForEachLive(FrameHooks::LateUpdate, [](Behaviour& b) { b.LateUpdate(); });
 
     // 8. Render.
     bool guiDone = false;
-    for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) {
+    ForEachSystem(systems_, [&guiDone](FrameSystem* s) {
         s->Render();
         guiDone = guiDone || s->DispatchesOnGUI();
-    }
+    });
     if (!guiDone) DispatchOnGUI();
 
     // 9. End of frame.
     Scheduler::Resume({WaitKind::EndOfFrame});
-    for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->EndOfFrame();
+    ForEachSystem(systems_, [](FrameSystem* s) { s->EndOfFrame(); });
 
     // 10. Destroys, then a pending scene load.
     World::FlushDestroys();

@@ -81,6 +81,9 @@ public:
     // The UI pointer hooks this component's class overrides (PointerHooks bits), recorded when it
     // is added, so UI events can bubble to the nearest object that really handles them.
     unsigned pointerHooks() const { return pointerHooks_; }
+    // The trigger hooks this component's class overrides (TriggerHooks bits), recorded when it is
+    // added, so the contact pass calls only the behaviours that listen.
+    unsigned triggerHooks() const { return triggerHooks_; }
 
 protected:
     Behaviour() { isBehaviour_ = true; }
@@ -102,6 +105,7 @@ private:
     uint64_t frameOrder_ = 0;   // when it joined the frame; the hook lists keep this order
     unsigned pointerHooks_ = 0;
     unsigned frameHooks_ = ~0u;  // everything until AddComponent knows the class
+    unsigned triggerHooks_ = ~0u;
 };
 
 // Which per-frame hooks a class overrides, found at compile time as PointerHooks does: the frame
@@ -132,6 +136,28 @@ struct FrameHooks {
 };
 
 inline Behaviour* AsBehaviour(Component* c) { return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
+
+// Which trigger hooks a class overrides, found the same way.
+struct TriggerHooks {
+    enum : unsigned { Enter = 1, Stay = 2, Exit = 4 };
+    using Hook = void (Behaviour::*)(Collider2D&);
+
+    template <class T>
+    static constexpr unsigned Of() {
+        unsigned m = 0;
+#define ENGINE_TRIGGER_HOOK(name, bit)                                          \
+    if constexpr (requires { &T::name; }) {                                     \
+        if constexpr (!std::is_same_v<decltype(&T::name), Hook>) m |= bit;      \
+    } else {                                                                    \
+        m |= bit;                                                               \
+    }
+        ENGINE_TRIGGER_HOOK(OnTriggerEnter2D, Enter)
+        ENGINE_TRIGGER_HOOK(OnTriggerStay2D, Stay)
+        ENGINE_TRIGGER_HOOK(OnTriggerExit2D, Exit)
+#undef ENGINE_TRIGGER_HOOK
+        return m;
+    }
+};
 
 // Which of the UI pointer hooks a class overrides, found at compile time from the type of
 // `&T::OnPointerDown` and friends: it names Behaviour only when nothing below overrides it. A name

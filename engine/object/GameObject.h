@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <ostream>
@@ -50,6 +51,11 @@ public:
     // Some behaviour of this object overrides OnBecameVisible or OnBecameInvisible.
     bool listensForVisibility() const { return visibilityListeners_ > 0; }
     int scene() const;  // the handle of the scene this object belongs to
+    // Changes whenever a component is added or set to go, so lists drawn from the components can
+    // tell they are stale.
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
+    // The same for every object at once: unchanged means no object's components changed.
+    static std::uint64_t componentChanges() { return componentChanges_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -58,6 +64,7 @@ public:
         if constexpr (std::is_base_of_v<Behaviour, T>) {
             raw->pointerHooks_ = PointerHooks::Of<T>();
             raw->frameHooks_ = FrameHooks::Of<T>();
+            raw->triggerHooks_ = TriggerHooks::Of<T>();
         }
         Attach(std::move(owned));
         return raw;
@@ -146,7 +153,11 @@ private:
     };
     mutable std::array<Lookup, 4> lookups_{};
     mutable std::size_t nextLookup_ = 0;
+    std::uint32_t componentsVersion_ = 0;
+    static inline std::uint64_t componentChanges_ = 0;
     void ForgetLookups() {
+        ++componentsVersion_;
+        ++componentChanges_;
         lookups_ = {};
         nextLookup_ = 0;
     }

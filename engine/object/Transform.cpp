@@ -1,6 +1,8 @@
 #include "engine/object/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 
@@ -55,10 +57,19 @@ namespace {
 uint64_t worldStamps = 0;
 }  // namespace
 
-const Affine2& Transform::CachedWorld() const {
+namespace {
+// The bits, not the values: cheaper than seven float compares on the path every world placement
+// takes, and a matrix kept for 0 is then never reused for -0.
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+}  // namespace
+
+// Inlined into the loop below: a call per level cost as much as the level's own checks.
+[[gnu::always_inline]] inline void Transform::RefreshCache() const {
+    // The parent's cache is up to date already: CachedWorld refreshes from the root down.
     Cache& c = cache_;
-    const bool localChanged = !c.valid || !(localPosition == c.position) || !(localScale == c.scale) ||
-                              !(localRotation == c.rotation);
+    const bool localChanged = !c.valid || !SameBits(localPosition, c.position) || !SameBits(localScale, c.scale) ||
+                              !SameBits(localRotation, c.rotation);
     if (localChanged) {
         c.position = localPosition;
         c.scale = localScale;
@@ -66,11 +77,11 @@ const Affine2& Transform::CachedWorld() const {
         c.local = LocalMatrix();
     }
     if (parent_) {
-        const Affine2& parentWorld = parent_->CachedWorld();
-        if (localChanged || c.parent != parent_ || c.parentStamp != parent_->cache_.stamp) {
-            c.world = parentWorld * c.local;
+        const Cache& p = parent_->cache_;
+        if (localChanged || c.parent != parent_ || c.parentStamp != p.stamp) {
+            c.world = p.world * c.local;
             c.parent = parent_;
-            c.parentStamp = parent_->cache_.stamp;
+            c.parentStamp = p.stamp;
             c.stamp = ++worldStamps;
         }
     } else if (localChanged || c.parent) {
@@ -79,7 +90,32 @@ const Affine2& Transform::CachedWorld() const {
         c.stamp = ++worldStamps;
     }
     c.valid = true;
-    return c.world;
+}
+
+const Affine2& Transform::CachedWorld() const {
+    // Most calls find nothing changed anywhere up the chain: that is checked first, writing nothing.
+    for (const Transform* t = this;; t = t->parent_) {
+        const Cache& c = t->cache_;
+        if (!c.valid || c.parent != t->parent_ || !SameBits(t->localPosition, c.position) ||
+            !SameBits(t->localScale, c.scale) || !SameBits(t->localRotation, c.rotation))
+            break;
+        if (!t->parent_) return cache_.world;
+        if (c.parentStamp != t->parent_->cache_.stamp) break;
+    }
+    return RefreshWorld();
+}
+
+// Kept out of line so the check above stays small.
+[[gnu::noinline]] const Affine2& Transform::RefreshWorld() const {
+    // Something changed: a loop from the root down instead of a call per ancestor.
+    constexpr int kChain = 16;
+    const Transform* chain[kChain];
+    int n = 0;
+    const Transform* t = this;
+    for (; t && n < kChain; t = t->parent_) chain[n++] = t;
+    if (t) t->CachedWorld();  // a deeper ancestry: the part above the chain first
+    while (n > 0) chain[--n]->RefreshCache();
+    return cache_.world;
 }
 
 void Transform::SetPosition(Vector3 world) {

@@ -60,6 +60,8 @@ private:
     void DetachFromParent();
 
     const Affine2& CachedWorld() const;
+    void RefreshCache() const;  // this level alone, its parent's cache being current
+    const Affine2& RefreshWorld() const;  // every level from the root down
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

@@ -28,6 +28,8 @@ public:
 
     static std::unique_ptr<BroadPhase> MakeTree();   // Box2D's dynamic tree
     static std::unique_ptr<BroadPhase> MakeSweep();  // sort and sweep along the wider axis
+    static std::unique_ptr<BroadPhase> MakeGrid();   // a uniform grid made afresh each step
+    static std::unique_ptr<BroadPhase> MakeAdaptive();  // the tree for few colliders, the grid for many
 };
 
 }  // namespace engine

@@ -38,6 +38,12 @@ public:
     // Enabled and awake on an active object: the colliders that take contacts and presses.
     bool takesPart() const;
 
+    // A behaviour of this object that has a trigger hook.
+    struct Listener {
+        Behaviour* behaviour;
+        unsigned hooks;  // its TriggerHooks, copied so a pass can skip it without reaching it
+    };
+
 private:
     friend class ContactPass;
     friend class Physics2D;
@@ -49,6 +55,12 @@ private:
     int proxy_ = -1;            // broad phase handle, kept between steps
     int contactCount_ = 0;
     bool live_ = false;         // OnEnable ran and OnDisable has not
+    // The behaviours of this object whose class has a trigger hook, in component order, and the
+    // hooks any of them has; rebuilt when the object's components change.
+    std::vector<Listener> listeners_;
+    unsigned listenerHooks_ = 0;
+    std::uint32_t listenersVersion_ = 0;
+    bool listenersKnown_ = false;
 };
 
 class BoxCollider2D : public Collider2D {

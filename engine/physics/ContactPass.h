@@ -20,11 +20,21 @@ public:
     static void Clear();
     static std::size_t contactCount();
 
-    // Box2D's dynamic tree (the default, which the benchmark picked) or a sort-and-sweep of our
-    // own, kept so the benchmark and the tests can hold the two against each other.
-    enum class BroadPhaseKind { Tree, Sweep };
+    // The default, Adaptive, is Box2D's dynamic tree kept between steps while there are a few
+    // hundred colliders or fewer, and a grid made afresh each step for more (the benchmark's
+    // choice); the tree, the grid and a sort-and-sweep can be had alone, so the benchmark and the
+    // tests can hold them against each other.
+    enum class BroadPhaseKind { Adaptive, Grid, Tree, Sweep };
     static void UseBroadPhase(BroadPhaseKind kind);
     static BroadPhaseKind broadPhase();
+
+private:
+    static void RefreshListeners(Collider2D& collider);
+    struct Snapshot;
+    template <class Lasts, class Hook>
+    static void Deliver(Collider2D* side, Collider2D* other, unsigned bit, Lasts lasts, Hook hook,
+                        const Snapshot* snapshot = nullptr);
+    static void SendExit(Collider2D* side, Collider2D* other);
 };
 
 }  // namespace engine

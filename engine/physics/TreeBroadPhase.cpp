@@ -1,6 +1,7 @@
 #include <box2d/b2_dynamic_tree.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -34,12 +35,12 @@ public:
             const b2Vec2 center = box.GetCenter();
             bool moved = false;
             if (h < 0) {
-                h = tree_.CreateProxy(box, nullptr);
+                h = tree_.CreateProxy(Enlarged(box, Slack(box)), nullptr);
                 if (static_cast<std::size_t>(h) >= slots_.size()) slots_.resize(static_cast<std::size_t>(h) + 1);
                 slots_[static_cast<std::size_t>(h)] = {};
                 moved = true;
             } else {
-                moved = tree_.MoveProxy(h, box, center - slots_[static_cast<std::size_t>(h)].center);
+                moved = Move(h, box, center - slots_[static_cast<std::size_t>(h)].center);
             }
             Slot& slot = slots_[static_cast<std::size_t>(h)];
             // A collider that becomes a trigger in place can have partners it never asked for.
@@ -88,6 +89,31 @@ public:
     }
 
 private:
+    // Room a proxy gets on every side beyond Box2D's own, in proportion to its size: a collider
+    // wanders that far before the tree hears of it again. Box2D's fixed 0.1 suits bodies of about
+    // a metre moving by physics; ours are moved by hand by a step or so at a time.
+    static float Slack(const b2AABB& box) {
+        const b2Vec2 size = box.upperBound - box.lowerBound;
+        return 0.5f * std::max(size.x, size.y);  // of 0, 0.25, 0.5 and 1, the fastest in bench_contacts
+    }
+    static b2AABB Enlarged(const b2AABB& box, float by) {
+        b2AABB out;
+        out.lowerBound = box.lowerBound - b2Vec2(by, by);
+        out.upperBound = box.upperBound + b2Vec2(by, by);
+        return out;
+    }
+    // Re-inserts the proxy only when its collider has left the box the tree keeps for it, or that
+    // box has grown far larger than the collider needs (it moved fast once and has slowed).
+    bool Move(int h, const b2AABB& box, b2Vec2 displacement) {
+        const b2AABB& fat = tree_.GetFatAABB(h);
+        const float slack = Slack(box);
+        if (fat.Contains(box)) {
+            const float reach = 5 * (slack + b2_aabbExtension) + b2_aabbMultiplier * std::max(std::abs(displacement.x), std::abs(displacement.y));
+            if (Enlarged(box, reach).Contains(fat)) return false;
+        }
+        return tree_.MoveProxy(h, Enlarged(box, slack), displacement);
+    }
+
     struct Slot {
         b2Vec2 center{0, 0};
         int item = -1;

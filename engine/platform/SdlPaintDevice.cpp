@@ -9,7 +9,10 @@ namespace engine {
 
 namespace {
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
-SDL_Color ToSdl(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+SDL_Color ToSdl(Color c) {
+    if (c == Color::White()) return {255, 255, 255, 255};  // most copies are untinted
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
 }  // namespace
 
 SdlPaintDevice::SdlPaintDevice(SDL_Renderer* renderer, bool software)
@@ -30,6 +33,7 @@ constexpr std::size_t kBakeBudget = 16u << 20;  // bytes of baked copies kept
 constexpr int64_t kBakeKeepFrames = 90;         // unused this long, a baked copy goes
 constexpr int kBakeMaxSide = 4096;
 constexpr std::size_t kConvertBandBytes = 256u << 10;
+constexpr std::size_t kRegionsKept = 4096;  // answers about regions' opacity; all forgotten past this
 }  // namespace
 
 std::size_t SdlPaintDevice::BakeHash::operator()(const BakeKey& k) const {
@@ -37,6 +41,31 @@ std::size_t SdlPaintDevice::BakeHash::operator()(const BakeKey& k) const {
     for (int v : {k.sx, k.sy, k.sw, k.sh, k.dw, k.dh, static_cast<int>(k.tint), k.flip})
         h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(v));
     return h;
+}
+
+std::size_t SdlPaintDevice::RegionHash::operator()(const RegionKey& k) const {
+    std::size_t h = std::hash<uint64_t>()(k.texture * 0x9E3779B97F4A7C15ull ^ k.version);
+    for (int v : {k.x, k.y, k.w, k.h}) h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(v));
+    return h;
+}
+
+bool SdlPaintDevice::RegionOpaque(SDL_Texture* source, const Texture& texture, const SDL_Rect& src) {
+    if (src.x < 0 || src.y < 0 || src.x + src.w > texture.width || src.y + src.h > texture.height) return false;
+    const RegionKey key{texture.id(), texture.version(), src.x, src.y, src.w, src.h};
+    if (auto it = regionOpaque_.find(key); it != regionOpaque_.end()) return it->second;
+    if (regionOpaque_.size() >= kRegionsKept) regionOpaque_.clear();
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source, nullptr, &locked, &pitch) != 0) return false;
+    bool opaque = true;
+    for (int y = src.y; y < src.y + src.h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked) +
+                                                            static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch));
+        for (int x = src.x; x < src.x + src.w && opaque; ++x) opaque = (row[x] >> 24) == 255u;
+    }
+    SDL_UnlockTexture(source);
+    regionOpaque_[key] = opaque;
+    return opaque;
 }
 
 void SdlPaintDevice::BeginFrame() {
@@ -124,6 +153,12 @@ bool SdlPaintDevice::DrawBaked(SDL_Texture* source, const Texture& texture, cons
     }
     SDL_Rect at{static_cast<int>(x0), static_cast<int>(y0), dw, dh};
     SDL_RenderCopy(renderer_, t, nullptr, &at);
+    if (log_) {
+        DrawCall call{.kind = DrawCall::kCopy, .texture = t, .wholeSource = true};
+        SDL_GetTextureBlendMode(t, &call.blend);
+        call.dst = {x0, y0, static_cast<float>(dw), static_cast<float>(dh)};
+        log_->calls.push_back(call);
+    }
     return true;
 }
 
@@ -158,6 +193,7 @@ void SdlPaintDevice::DropBakesOf(uint64_t id) {
         }
     }
     std::erase_if(seen_, [id](auto& e) { return e.first.texture == id; });
+    std::erase_if(regionOpaque_, [id](auto& e) { return e.first.texture == id; });
 }
 
 void SdlPaintDevice::ReleaseUnusedSoon() {
@@ -246,25 +282,30 @@ void SdlPaintDevice::Clear(Color color) {
     SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer_);
+    if (log_) log_->calls.push_back({.kind = DrawCall::kClear, .color = {c.r, c.g, c.b, 255}});
 }
 
 void SdlPaintDevice::SetClip(const Rect* rect) {
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
+        if (log_) log_->calls.push_back({.kind = DrawCall::kClip});
         return;
     }
     int x0 = static_cast<int>(std::floor(rect->x)), y0 = static_cast<int>(std::floor(rect->y));
     int x1 = static_cast<int>(std::ceil(rect->xMax())), y1 = static_cast<int>(std::ceil(rect->yMax()));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     SDL_RenderSetClipRect(renderer_, &r);
+    if (log_) log_->calls.push_back({.kind = DrawCall::kClip, .clipped = true, .src = r});
 }
 
 void SdlPaintDevice::FillRect(Rect rect, Color color, bool replace) {
     SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawBlendMode(renderer_, (replace || c.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode blend = (replace || c.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
     SDL_RenderFillRectF(renderer_, &r);
+    if (log_) log_->calls.push_back({.kind = DrawCall::kFill, .blend = blend, .color = c, .dst = r});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -273,10 +314,6 @@ void SdlPaintDevice::Copy(const std::shared_ptr<Texture>& texture, Rect source, 
     SDL_Texture* t = Resolve(texture);
     if (!t) return;
     SDL_Color c = ToSdl(tint);
-    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t, c.a);
-    // An opaque image drawn at full alpha needs no blending: a plain copy, far cheaper in software.
-    SDL_SetTextureBlendMode(t, (texture->opaque && c.a == 255) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     int sx0 = static_cast<int>(std::lround(source.x)), sy0 = static_cast<int>(std::lround(source.y));
     int sx1 = static_cast<int>(std::lround(source.xMax())), sy1 = static_cast<int>(std::lround(source.yMax()));
     SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
@@ -290,8 +327,18 @@ void SdlPaintDevice::Copy(const std::shared_ptr<Texture>& texture, Rect source, 
     }
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (software_ && clockwiseDegrees == 0 && DrawBaked(t, *texture, src, dst, flip, c)) return;
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    // An opaque image, or an opaque region of one (software only: it reads the device's own copy),
+    // drawn at full alpha needs no blending: a plain copy, far cheaper in software.
+    const bool opaque = c.a == 255 && (texture->opaque || (software_ && RegionOpaque(t, *texture, src)));
+    const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(t, blend);
     if (clockwiseDegrees == 0 && flip == 0) SDL_RenderCopyF(renderer_, t, &src, &dst);
     else SDL_RenderCopyExF(renderer_, t, &src, &dst, clockwiseDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (log_)
+        log_->calls.push_back({.kind = DrawCall::kCopy, .blend = blend, .color = c, .texture = t, .src = src, .dst = dst,
+                               .angle = clockwiseDegrees, .flip = flip});
 }
 
 void SdlPaintDevice::Geometry(const std::shared_ptr<Texture>& texture, const std::vector<PaintVertex>& vertices,
@@ -306,12 +353,28 @@ void SdlPaintDevice::Geometry(const std::shared_ptr<Texture>& texture, const std
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     vertices_.resize(vertices.size());
+    // A batch's vertices mostly share one colour, so it is converted once.
+    Color last = Color::White();
+    SDL_Color lastSdl{255, 255, 255, 255};
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const PaintVertex& v = vertices[i];
-        vertices_[i] = {{v.x, v.y}, ToSdl(v.color), {v.u, v.v}};
+        if (!(v.color == last)) {
+            last = v.color;
+            lastSdl = ToSdl(last);
+        }
+        vertices_[i] = {{v.x, v.y}, lastSdl, {v.u, v.v}};
     }
     SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    if (log_) {
+        log_->calls.push_back({.kind = DrawCall::kGeometry, .blend = SDL_BLENDMODE_BLEND, .texture = t,
+                               .firstVertex = static_cast<int>(log_->vertices.size()),
+                               .vertexCount = static_cast<int>(vertices_.size()),
+                               .firstIndex = static_cast<int>(log_->indices.size()),
+                               .indexCount = static_cast<int>(indices.size())});
+        log_->vertices.insert(log_->vertices.end(), vertices_.begin(), vertices_.end());
+        log_->indices.insert(log_->indices.end(), indices.begin(), indices.end());
+    }
 }
 
 bool SdlPaintDevice::ReadPixels(std::vector<uint8_t>& rgb, int& w, int& h) {

@@ -37,6 +37,38 @@ public:
     void ReleaseUnused() override;
     void ReleaseUnusedSoon() override;
 
+    // Every drawing call the device makes to SDL, in order, with the state it set for it, so a
+    // benchmark can make the same calls itself and price the engine's own work. Vertices and
+    // indices of all geometry calls share one pool each, so a log reused frame after frame stops
+    // allocating.
+    struct DrawCall {
+        enum Kind : uint8_t { kClear, kClip, kFill, kCopy, kGeometry };
+        Kind kind = kClear;
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;  // the texture's (copy, geometry) or the draw colour's (fill)
+        SDL_Color color{255, 255, 255, 255};        // colour and alpha mod (copy), or the fill or clear colour
+        SDL_Texture* texture = nullptr;             // copy, geometry (null: untextured)
+        bool wholeSource = false;                   // copy: src unused
+        bool clipped = false;                       // clip: rect in src; false lifts the clip
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        double angle = 0;
+        int flip = 0;
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
+    struct DrawLog {
+        std::vector<DrawCall> calls;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        void clear() {
+            calls.clear();
+            vertices.clear();
+            indices.clear();
+        }
+    };
+    // Appends to `log` from now on; null stops. The caller keeps the log alive meanwhile.
+    void RecordInto(DrawLog* log) { log_ = log; }
+    SDL_Renderer* renderer() const { return renderer_; }
+
 private:
     struct Cached {
         std::weak_ptr<Texture> source;
@@ -70,6 +102,18 @@ private:
     bool DrawBaked(SDL_Texture* source, const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color tint);
     SDL_Texture* Bake(SDL_Texture* source, const BakeKey& key, SDL_Color tint);
     void DropStaleBakes(int64_t olderThan);
+    // Whether every pixel of `src` is opaque, read once from the software renderer's own copy and
+    // kept: an opaque tile of an atlas that has see-through parts then copies without blending.
+    bool RegionOpaque(SDL_Texture* source, const Texture& texture, const SDL_Rect& src);
+    struct RegionKey {
+        uint64_t texture, version;
+        int x, y, w, h;
+        bool operator==(const RegionKey&) const = default;
+    };
+    struct RegionHash {
+        std::size_t operator()(const RegionKey& k) const;
+    };
+    std::unordered_map<RegionKey, bool, RegionHash> regionOpaque_;
 
     SDL_Renderer* renderer_;
     bool software_;
@@ -84,6 +128,7 @@ private:
     std::size_t bakedBytes_ = 0;
     int64_t frame_ = 0;
     bool releaseBeforeCopy_ = false;  // this frame ends with ReleaseUnused: free before a new copy
+    DrawLog* log_ = nullptr;
 };
 
 }  // namespace engine

@@ -101,6 +101,9 @@ struct GlyphBatch {
     std::vector<PaintVertex> vertices;
     std::vector<int> indices;
 };
+// Reused by every text pass, so drawing text allocates no batches once they have grown. Pages are
+// let go after each pass, so a dropped glyph page is not kept alive here.
+std::vector<GlyphBatch> glyphBatches;
 
 }  // namespace
 
@@ -297,14 +300,21 @@ void Painter::DrawText(const std::string& text, Rect box, float pixelSize, Color
     }
 
     auto drawPass = [&](float dx, float dy, const Color* only) {
-        std::vector<GlyphBatch> batches;
+        std::size_t used = 0;
         for (const PlacedGlyph& pg : layout.glyphs) {
             const Font::Glyph& g = *pg.glyph;
             if (!g.page) continue;
             Color c = only ? *only : pg.color;
             if (c.a <= 0) continue;
-            auto it = std::find_if(batches.begin(), batches.end(), [&](auto& b) { return b.page == g.page; });
-            if (it == batches.end()) it = batches.insert(batches.end(), GlyphBatch{g.page, {}, {}});
+            const auto end = glyphBatches.begin() + static_cast<std::ptrdiff_t>(used);
+            auto it = std::find_if(glyphBatches.begin(), end, [&](auto& b) { return b.page == g.page; });
+            if (it == end) {
+                if (used == glyphBatches.size()) glyphBatches.emplace_back();
+                it = glyphBatches.begin() + static_cast<std::ptrdiff_t>(used++);
+                it->page = g.page;
+                it->vertices.clear();
+                it->indices.clear();
+            }
             // Whole pixels keep the glyphs crisp.
             float baseline = std::round(FlipY(*d, top - layout.metrics.ascent - layout.metrics.lineHeight * static_cast<float>(pg.line)));
             float x0 = std::round(lineX[static_cast<std::size_t>(pg.line)] + pg.x) + g.offsetX + dx;
@@ -316,7 +326,11 @@ void Painter::DrawText(const std::string& text, Rect box, float pixelSize, Color
             PaintVertex q[4] = {{x0, y0, c, u0, v0}, {x1, y0, c, u1, v0}, {x1, y1, c, u1, v1}, {x0, y1, c, u0, v1}};
             AddQuad(it->vertices, it->indices, q);
         }
-        for (GlyphBatch& b : batches) d->Geometry(b.page, b.vertices, b.indices);
+        for (std::size_t i = 0; i < used; ++i) {
+            GlyphBatch& b = glyphBatches[i];
+            d->Geometry(b.page, b.vertices, b.indices);
+            b.page.reset();
+        }
     };
 
     if (outline.a > 0) {

@@ -79,9 +79,27 @@ void RenderSystem::Cull(bool all) {
             if (renderers[i]->asked_ || (renderers[i]->alive() && renderers[i]->gameObject().listensForVisibility()))
                 watched_.push_back(i);
     }
-    const std::size_t count = all ? renderers.size() : watched_.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t i = all ? k : watched_[k];
+    if (all && key != liveKey_) {
+        // Only an activation, a new renderer or a lost one can add to this list, and each moves the
+        // key. Those still marked visible stay in it until a pass has cleared them.
+        liveKey_ = key;
+        live_.clear();
+        for (std::size_t i = 0; i < renderers.size(); ++i)
+            if (renderers[i]->visible_ || (renderers[i]->alive() && renderers[i]->gameObject().activeInHierarchy()))
+                live_.push_back(i);
+    }
+    const std::vector<std::size_t>& walked = all ? live_ : watched_;
+    // Renderers and their objects lie scattered, and drawing has just pushed them out of the cache,
+    // so each is fetched a few renderers ahead of its turn: the renderer, then its object.
+    constexpr std::size_t kAhead = 4;
+    auto fetch = [](const void* p, std::size_t bytes) {
+        for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
+    };
+    for (std::size_t k = 0; k < std::min(walked.size(), 2 * kAhead); ++k) fetch(renderers[walked[k]], sizeof(SpriteRenderer));
+    for (std::size_t k = 0; k < walked.size(); ++k) {
+        const std::size_t i = walked[k];
+        if (k + 2 * kAhead < walked.size()) fetch(renderers[walked[k + 2 * kAhead]], sizeof(SpriteRenderer));
+        if (k + kAhead < walked.size()) fetch(&renderers[walked[k + kAhead]]->gameObject(), sizeof(GameObject));
         Renderer* r = renderers[i];
         const bool active = r->alive() && r->gameObject().activeInHierarchy();
         Rect b{};
@@ -120,7 +138,8 @@ void DrawSpriteRenderer(const SpriteRenderer& s, const Camera& camera, float pix
     // The world axes of the object give its drawn size, turn and mirroring exactly.
     float lenX = std::sqrt(m.a * m.a + m.b * m.b), lenY = std::sqrt(m.c * m.c + m.d * m.d);
     if (lenX <= 0 || lenY <= 0) return;
-    float degrees = std::atan2(m.b, m.a) * 180.f / std::numbers::pi_v<float>;
+    // Most sprites are unturned; atan2 of a zero b is 0 or a half turn, so it is skipped then.
+    float degrees = m.b == 0 ? (m.a < 0 ? 180.f : 0.f) : std::atan2(m.b, m.a) * 180.f / std::numbers::pi_v<float>;
     bool flipX = s.flipX, flipY = (m.a * m.d - m.b * m.c) < 0;
     // A half turn with both flips is the same picture; keep the turn small so plain mirrors
     // take the renderer's unrotated path.
@@ -193,9 +212,19 @@ void RenderSystem::DrawCamera(const Camera& camera) {
     });
     const float pixelsPerUnit = px.height / (2 * std::max(1e-6f, camera.orthographicSize));
     for (const Item* it : sorted_) {
-        if (auto* s = dynamic_cast<const SpriteRenderer*>(it->renderer)) DrawSpriteRenderer(*s, camera, pixelsPerUnit);
-        else if (auto* l = dynamic_cast<const LineRenderer*>(it->renderer)) DrawLineRenderer(*l, camera, pixelsPerUnit);
-        else if (auto* t = dynamic_cast<const TextRenderer*>(it->renderer)) DrawTextRenderer(*t, camera, pixelsPerUnit);
+        switch (it->renderer->kind_) {
+            case Renderer::Kind::Sprite:
+                DrawSpriteRenderer(static_cast<const SpriteRenderer&>(*it->renderer), camera, pixelsPerUnit);
+                break;
+            case Renderer::Kind::Line:
+                DrawLineRenderer(static_cast<const LineRenderer&>(*it->renderer), camera, pixelsPerUnit);
+                break;
+            case Renderer::Kind::Text:
+                DrawTextRenderer(static_cast<const TextRenderer&>(*it->renderer), camera, pixelsPerUnit);
+                break;
+            case Renderer::Kind::Other:
+                break;
+        }
     }
     Painter::PopClip();
 }

@@ -51,6 +51,9 @@ private:
     // The renderers undrawn frames cull, remade when renderers or listeners change.
     std::vector<std::size_t> watched_;
     std::pair<uint64_t, uint64_t> watchedKey_{~0ull, ~0ull};
+    // The renderers drawn frames cull: those of active objects, and any still marked visible.
+    std::vector<std::size_t> live_;
+    std::pair<uint64_t, uint64_t> liveKey_{~0ull, ~0ull};
     std::vector<Item> visible_;
     std::vector<const Item*> sorted_;
     std::vector<Camera*> cameras_;

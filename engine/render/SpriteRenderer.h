@@ -28,6 +28,11 @@ public:
     bool isVisible() const;
     static const std::vector<Renderer*>& all();
 
+protected:
+    // What the camera pass draws it as, set by each kind's constructor, so the pass needs no cast.
+    enum class Kind : uint8_t { Other, Sprite, Line, Text };
+    Kind kind_ = Kind::Other;
+
 private:
     friend class RenderSystem;
     mutable bool visible_ = false;
@@ -38,6 +43,7 @@ private:
 
 class SpriteRenderer : public Renderer {
 public:
+    SpriteRenderer() { kind_ = Kind::Sprite; }
     std::shared_ptr<Sprite> sprite;  // null draws a plain rectangle of `size`
     Color color = Color::White();
     Vector2 size{1, 1};              // world size when no sprite is set
@@ -52,6 +58,7 @@ public:
 // the start values to the end values along the length.
 class LineRenderer : public Renderer {
 public:
+    LineRenderer() { kind_ = Kind::Line; }
     std::vector<Vector3> points;     // world space
     float startWidth = 0.1f, endWidth = 0.1f;
     Color startColor = Color::White(), endColor = Color::White();

@@ -12,6 +12,7 @@ namespace engine {
 // object's scale sizes box and letters, but a mirrored object still reads left to right.
 class TextRenderer : public Renderer {
 public:
+    TextRenderer() { kind_ = Kind::Text; }
     std::string text;                // UTF-8, lines break at '\n'
     float fontSize = 1;              // world units at scale 1
     Vector2 size{4, 1};              // the box the text is aligned in, world units at scale 1

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -39,6 +40,10 @@ Store& Shared() {
     static Store store;
     return store;
 }
+
+// Moves on with every change to the keys in memory; read without the lock.
+std::atomic<uint64_t> revision{0};
+void Changed() { revision.fetch_add(1, std::memory_order_relaxed); }
 
 std::filesystem::path DefaultLocation() { return Directories::Data() / "prefs.sqlite3"; }
 
@@ -128,6 +133,7 @@ private:
     }
 
     void Load() {
+        Changed();
         store_.values.clear();
         store_.failing = store_.allDirty = false;
         store_.dirty.clear();
@@ -160,10 +166,13 @@ void Write(const std::string& key, Prefs::Value value) {
     Access access;
     // The value stays in memory whatever the file says, so the session carries on.
     access.store().values[key] = std::move(value);
+    Changed();
     access.Save(&key);
 }
 
 }  // namespace
+
+uint64_t Prefs::Revision() { return revision.load(std::memory_order_relaxed); }
 
 bool Prefs::HasKey(const std::string& key) {
     Access access;
@@ -191,12 +200,14 @@ void Prefs::SetString(const std::string& key, const std::string& value) { Write(
 void Prefs::DeleteKey(const std::string& key) {
     Access access;
     access.store().values.erase(key);
+    Changed();
     access.Save(&key);
 }
 
 void Prefs::DeleteAll() {
     Access access;
     access.store().values.clear();
+    Changed();
     access.Save(nullptr);
 }
 
@@ -220,6 +231,7 @@ void Prefs::Close() {
     std::lock_guard lock(store.mutex);
     store.file.reset();
     store.values.clear();
+    Changed();
     store.chosen.clear();
 }
 
@@ -229,6 +241,7 @@ void Prefs::Reopen() {
         std::lock_guard lock(store.mutex);
         store.file.reset();
         store.values.clear();
+        Changed();
     }
     Access open;
 }

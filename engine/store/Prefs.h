@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -15,6 +16,10 @@ public:
     using Value = std::variant<int, std::string>;
 
     static bool HasKey(const std::string& key);
+    // Moves on with every change to the keys: a write, a delete, a clear, a load, a close. An
+    // answer read at one revision stands while Revision() still gives it, so per-frame askers can
+    // keep theirs.
+    static uint64_t Revision();
     static int GetInt(const std::string& key, int defaultValue = 0);
     static void SetInt(const std::string& key, int value);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");

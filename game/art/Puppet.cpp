@@ -120,15 +120,15 @@ LookParts PartsOf(const PuppetLook& look) {
     return p;
 }
 
-const char* FaceSprite(Face face, const LookParts& parts) {
+const char* FaceSprite(Face face, const char* own) {
     switch (face) {
-        case Face::Own: return parts.face;
+        case Face::Own: return own;
         case Face::Blink: return "face_blink";
         case Face::Happy: return "face_happy";
         case Face::Charmed: return "face_charmed";
         case Face::Dazed: return "face_dazed";
     }
-    return parts.face;
+    return own;
 }
 
 float Wave(float seconds, float period, float offset = 0) { return std::sin(kTwoPi * (seconds / period + offset)); }
@@ -225,26 +225,74 @@ const std::array<const char*, 15>& PuppetStates() {
     return states;
 }
 
+namespace {
+
+// The states posed here, told apart once when the state changes instead of by name every frame.
+enum class Motion {
+    Stand,
+    WalkSlow,
+    WalkFast,
+    Run,
+    Walker,
+    MaleTeacher,
+    FemaleTeacher,
+    WaveOff,
+    Fall,
+    LookLeft,
+    LookMiddle,
+    LookRight,
+    HelpUp,
+    Charmed
+};
+
+Motion MotionOf(std::string_view state) {
+    static constexpr std::pair<std::string_view, Motion> kMotions[] = {
+        {"dicham", Motion::WalkSlow},
+        {"dinhanh", Motion::WalkFast},
+        {"chay", Motion::Run},
+        {"dichuyen", Motion::Walker},
+        {"thaygiao", Motion::MaleTeacher},
+        {"cogiao", Motion::FemaleTeacher},
+        {"di_gameover", Motion::WaveOff},
+        {"vacham_thua", Motion::Fall},
+        {"quay_trai", Motion::LookLeft},
+        {"giua", Motion::LookMiddle},
+        {"quay_phai", Motion::LookRight},
+        {"cuu_nv", Motion::HelpUp},
+        {"charmed", Motion::Charmed},
+    };
+    for (const auto& [name, motion] : kMotions)
+        if (state == name) return motion;
+    return Motion::Stand;
+}
+
+}  // namespace
+
 PuppetPose Puppet::PoseFor(const std::string& state, float t, float clock, const PuppetLook& look) {
+    return PoseOf(static_cast<int>(MotionOf(state)), t, clock, look);
+}
+
+PuppetPose Puppet::PoseOf(int motion, float t, float clock, const PuppetLook& look) {
+    const Motion m = static_cast<Motion>(motion);
     PuppetPose p;
     bool blinks = true;
-    if (state == "dicham") {
+    if (m == Motion::WalkSlow) {
         p = Walk(t, 1.0f, 16, 14, 0.04f, 0);
-    } else if (state == "dinhanh") {
+    } else if (m == Motion::WalkFast) {
         p = Walk(t, 0.6f, 26, 26, 0.07f, -3);
-    } else if (state == "chay") {
+    } else if (m == Motion::Run) {
         p = Walk(t, 0.42f, 38, 55, 0.12f, -9);
-    } else if (state == "dichuyen") {
+    } else if (m == Motion::Walker) {
         p = Walk(t, 0.85f, 20, 18, 0.05f, 0);
-    } else if (state == "thaygiao") {
+    } else if (m == Motion::MaleTeacher) {
         p = Walk(t, 1.0f, 16, 10, 0.04f, 0);
-    } else if (state == "cogiao") {
+    } else if (m == Motion::FemaleTeacher) {
         p = Walk(t, 0.62f, 22, 20, 0.05f, -3);
-    } else if (state == "di_gameover") {
+    } else if (m == Motion::WaveOff) {
         // Walking off, waving goodbye.
         p = Walk(t, 0.9f, 18, 14, 0.05f, 0);
         p.armFront = 150 + 18 * Wave(t, 0.5f);
-    } else if (state == "vacham_thua") {
+    } else if (m == Motion::Fall) {
         // Knocked flat on the back, then lying dazed with stars.
         const float k = EaseOut(t / 0.35f);
         const float settle = t > 0.35f ? 4 * std::sin((t - 0.35f) * 18) * std::exp(-(t - 0.35f) * 6) : 0;
@@ -257,19 +305,19 @@ PuppetPose Puppet::PoseFor(const std::string& state, float t, float clock, const
         p.face = t > 0.08f ? Face::Dazed : Face::Own;
         p.stars = t > 0.35f ? std::min(1.f, (t - 0.35f) / 0.2f) : 0;
         blinks = false;
-    } else if (state == "quay_trai") {
+    } else if (m == Motion::LookLeft) {
         p = Idle(clock);
         p.headTurn = 14;
         p.torsoTurn = 3;
         p.armFront = 145;
-    } else if (state == "giua") {
+    } else if (m == Motion::LookMiddle) {
         p = Idle(clock);
         p.armFront = 90;
-    } else if (state == "quay_phai") {
+    } else if (m == Motion::LookRight) {
         p = Idle(clock);
         p.headTurn = -10;
         p.armFront = 40;
-    } else if (state == "cuu_nv") {
+    } else if (m == Motion::HelpUp) {
         // Offering a hand to help the character up.
         p = Idle(clock);
         p.torsoTurn = -10;
@@ -278,7 +326,7 @@ PuppetPose Puppet::PoseFor(const std::string& state, float t, float clock, const
         p.armBack = 10;
         p.face = Face::Happy;
         blinks = false;
-    } else if (state == "charmed") {
+    } else if (m == Motion::Charmed) {
         // Hands together in front, heart eyes, hopping on the spot.
         p.armFront = 38 + 4 * Wave(clock, 0.8f);
         p.armBack = 48 + 4 * Wave(clock, 0.8f);
@@ -305,9 +353,10 @@ void Puppet::Pose(const std::string& state, float secondsInState) {
         from_ = current_;
         state_ = state;
         blendTime_ = state == "dungday" ? 0.5f : 0.15f;
+        motion_ = static_cast<int>(MotionOf(state));
     }
     const float clock = static_cast<float>(engine::Time::time) + phase_;
-    PuppetPose target = PoseFor(state, secondsInState, clock, look);
+    PuppetPose target = PoseOf(motion_, secondsInState, clock, look);
     const float k = blendTime_ > 0 ? std::clamp(secondsInState / blendTime_, 0.f, 1.f) : 1.f;
     current_ = k < 1 ? Lerp(from_, target, EaseOut(k)) : target;
     Apply(current_);
@@ -331,9 +380,13 @@ void Puppet::Apply(const PuppetPose& pose) {
     turn(LegFront, pose.legFront);
     if (GameObject* torso = parts_[Torso].object.get()) torso->transform().localScale = {1, pose.breath, 1};
 
-    const LookParts parts = PartsOf(look);
     if (auto* face = parts_[FaceLayer].renderer.get()) {
-        const char* name = FaceSprite(pose.face, parts);
+        // The look's own face, worked out again only when the look changes.
+        if (!faceOf_ || faceLook_.kind != look.kind || faceLook_.variant != look.variant) {
+            faceLook_ = look;
+            faceOf_ = PartsOf(look).face;
+        }
+        const char* name = FaceSprite(pose.face, faceOf_);
         if (!face->sprite || face->sprite->name != name)
             if (auto s = ArtSprite(name)) face->sprite = s;
     }

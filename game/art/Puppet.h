@@ -85,6 +85,7 @@ private:
         float alpha = 1;    // set by the pose (effects), on top of the tint
         bool shown = true;  // the last visibility handed to the renderer
     };
+    static PuppetPose PoseOf(int motion, float seconds, float clock, const PuppetLook& look);
     void Apply(const PuppetPose& pose);
     void Follow();  // visibility and colour from the character's renderer
 
@@ -93,6 +94,10 @@ private:
     engine::Ref<engine::Animator> animator_;
     std::array<Slot, kPartCount> parts_{};
     std::string state_;
+    int motion_ = 0;  // what state_ poses, told once per change of state
+    // The look whose own face faceOf_ names.
+    PuppetLook faceLook_{};
+    const char* faceOf_ = nullptr;
     PuppetPose current_{}, from_{};
     float blend_ = 1, blendTime_ = 0.15f;
     float ownClock_ = 0;

@@ -13,9 +13,10 @@ void CharmMarker::LateUpdate() {
     // Over a target that would take a press now and is still to be won, while no flirt goes on.
     bool shown = target && target->TakesPress() && !target->spent() && !lentim::kiemtra_scale_traitim;
     if (shown) {
-        engine::Transform* heart = target->transform().Find("set/tim");
-        engine::Transform* meter = target->transform().Find("set/quyenru");
-        shown = !(heart && heart->gameObject().activeSelf()) && !(meter && meter->gameObject().activeSelf());
+        // The target keeps these parts between frames.
+        const engine::GameObject* heart = target->Part(enemy::Piece::Heart);
+        const engine::GameObject* meter = target->Part(enemy::Piece::Meter);
+        shown = !(heart && heart->activeSelf()) && !(meter && meter->activeSelf());
     }
     if (r->enabled() != shown) r->SetEnabled(shown);
 }

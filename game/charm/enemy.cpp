@@ -1,5 +1,8 @@
 #include "game/charm/enemy.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string_view>
 
 #include "engine/anim/Animator.h"
@@ -9,6 +12,7 @@
 #include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/Prefab.h"
+#include "engine/object/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -67,6 +71,20 @@ void PlayState(const engine::Ref<engine::GameObject>& go, const char* state) {
 
 tia_set* BeamOf(engine::GameObject* go) { return go ? go->GetComponent<tia_set>() : nullptr; }
 
+// Whether the rival list's key is set; every target asks every frame, so the answer is kept while
+// the prefs stay as they were.
+bool RivalListKept() {
+    static uint64_t revision = 0;
+    static bool known = false, kept = false;
+    const uint64_t now = engine::Prefs::Revision();
+    if (!known || revision != now) {
+        kept = engine::Prefs::HasKey(kRivalListKey);
+        revision = now;
+        known = true;
+    }
+    return kept;
+}
+
 // The clock has run out. A scene without a clock is never out of time.
 bool ClockOut() { return TimePlay::instance && TimePlay::instance->time <= 0; }
 bool Struck() { return lentim::instance && lentim::instance->isHit; }
@@ -91,47 +109,124 @@ bool enemy::CarriedByTeacher() const {
 
 namespace {
 
-// Whether `part` sits at `path` (names joined by '/') under `owner`.
-bool SitsAt(const engine::GameObject& part, std::string_view path, const engine::Transform& owner) {
+// Names here are a few letters long: whole words compared in place beat a call to memcmp, and a
+// byte loop too.
+uint64_t Word8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+uint32_t Word4(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+uint16_t Word2(const char* p) {
+    uint16_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (Word8(p + i) != Word8(q + i)) return false;
+        return Word8(p + n - 8) == Word8(q + n - 8);
+    }
+    if (n >= 4) return Word4(p) == Word4(q) && Word4(p + n - 4) == Word4(q + n - 4);
+    if (n >= 2) return Word2(p) == Word2(q) && Word2(p + n - 2) == Word2(q + n - 2);
+    return n == 0 || p[0] == q[0];
+}
+
+// Where each piece sits under its target, whole and name by name.
+struct PiecePath {
+    std::string_view path;
+    std::array<std::string_view, 3> names;  // outermost first
+    std::size_t depth;
+};
+constexpr std::array<PiecePath, static_cast<std::size_t>(enemy::Piece::kCount)> kPieces = {{
+    {"set", {"set"}, 1},
+    {"set/tim", {"set", "tim"}, 2},
+    {"set/tim/day", {"set", "tim", "day"}, 3},
+    {"set/set_hong", {"set", "set_hong"}, 2},
+    {"set/set_vang", {"set", "set_vang"}, 2},
+    {"set/quyenru", {"set", "quyenru"}, 2},
+    {"set/quyenru/quyrnru_1", {"set", "quyenru", "quyrnru_1"}, 3},
+}};
+
+// Each path is its names joined by '/'.
+constexpr bool Spelled(const PiecePath& p) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < p.depth; ++i) {
+        if (i > 0 && (at >= p.path.size() || p.path[at++] != '/')) return false;
+        if (p.path.substr(at, p.names[i].size()) != p.names[i]) return false;
+        at += p.names[i].size();
+    }
+    return at == p.path.size();
+}
+static_assert(std::all_of(kPieces.begin(), kPieces.end(), Spelled));
+
+// Whether `part` is what a search for `where` under `owner` finds: at every level it has that
+// level's name and no earlier sibling has the same one.
+bool FoundAt(const engine::GameObject& part, const PiecePath& where, const engine::Transform& owner) {
     const engine::Transform* t = &part.transform();
-    while (!path.empty()) {
-        const auto slash = path.rfind('/');
-        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (!t || t->gameObject().name != name) return false;
-        t = t->parent();
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    for (std::size_t i = where.depth; i-- > 0;) {
+        const std::string_view name = where.names[i];
+        if (!SameText(t->gameObject().name, name)) return false;
+        const engine::Transform* parent = t->parent();
+        if (!parent) return false;
+        for (const engine::Transform* sibling : parent->children()) {
+            if (sibling == t) break;
+            if (SameText(sibling->gameObject().name, name)) return false;
+        }
+        t = parent;
     }
     return t == &owner;
 }
 
-}  // namespace
-
-engine::GameObject* enemy::Part(const char* path) const {
-    // Update asks for the same few parts every frame; a walk over the children each time was a
-    // good share of the frame.
-    for (auto& [key, ref] : parts_) {
-        if (key != path) continue;
-        engine::GameObject* go = ref.get();
-        if (go && SitsAt(*go, path, transform())) return go;
-        engine::Transform* t = transform().Find(path);
-        ref = t ? &t->gameObject() : nullptr;
-        return ref.get();
-    }
-    engine::Transform* t = transform().Find(path);
-    engine::GameObject* go = t ? &t->gameObject() : nullptr;
-    if (go) parts_.emplace_back(path, go);
-    return go;
+bool SameObjects(const std::vector<engine::Ref<engine::GameObject>>& list, const std::vector<engine::GameObject*>& objects) {
+    if (list.size() != objects.size()) return false;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() != objects[i]) return false;
+    return true;
 }
 
-void enemy::Show(const char* path, bool shown) const { SetShown(Part(path), shown); }
+}  // namespace
+
+engine::GameObject* enemy::Part(Piece piece) const {
+    // Update asks for the same few parts every frame; a walk over the children each time was a
+    // good share of the frame.
+    const auto index = static_cast<std::size_t>(piece);
+    const PiecePath& where = kPieces[index];
+    engine::Ref<engine::GameObject>& kept = parts_[index];
+    if (engine::GameObject* go = kept.get(); go && FoundAt(*go, where, transform())) return go;
+    engine::Transform* t = transform().Find(where.path);
+    kept = t ? &t->gameObject() : nullptr;
+    return kept.get();
+}
+
+void enemy::RefreshRivals() {
+    // The tag's answer moves only with the hierarchy version, so the list is made again only when
+    // that moved on or something else changed the list.
+    if (girlsKept_ && girlsVersion_ == engine::World::hierarchyVersion() && SameObjects(listGirls, girlsAnswer_)) return;
+    girlsAnswer_ = engine::GameObject::FindGameObjectsWithTag(kRivalTag);
+    girlsVersion_ = engine::World::hierarchyVersion();
+    girlsKept_ = true;
+    listGirls.assign(girlsAnswer_.begin(), girlsAnswer_.end());
+}
+
+void enemy::Show(Piece piece, bool shown) const { SetShown(Part(piece), shown); }
 
 time_click* enemy::Meter() const {
-    engine::GameObject* meter = Part("set/quyenru");
+    engine::GameObject* meter = Part(Piece::Meter);
     return meter ? meter->GetComponent<time_click>() : nullptr;
 }
 
 void enemy::Start() {
-    traitim_scale = Part("set/tim/day");
+    traitim_scale = Part(Piece::HeartFill);
     nhanvat = engine::GameObject::FindWithTag("Player");
     if (nhanvat) {
         engine::Transform* body = nhanvat->transform().Find("nv");
@@ -168,8 +263,8 @@ void enemy::OnMouseDown() {
             if (tia_set* beam = BeamOf(line.get())) beam->draw(transform().position());
             Play(SoundOf(line));
             SetShown(toehong, true);
-            Show("set/set_hong", true);
-            Show("set/tim", true);
+            Show(Piece::PinkGlow, true);
+            Show(Piece::Heart, true);
             checkGirl();
             if (xxx) {
                 if (time_click* meter = Meter()) {
@@ -216,9 +311,9 @@ void enemy::checkGirl() {
         }
         Play(SoundOf(beamObject));
         if (engine::Transform* toe = girl->transform().Find("toe")) toe->gameObject().SetActive(true);
-        Show("set/set_vang", true);
-        Show("set/quyenru", true);
-        Show("set/tim", false);
+        Show(Piece::GoldGlow, true);
+        Show(Piece::Meter, true);
+        Show(Piece::Heart, false);
         kiemtra_thoigian_click = true;
         timeCount = kContestSeconds;
         if (auto* w = girl->GetComponent<dichuyen>()) w->Speed = 0;
@@ -242,8 +337,8 @@ void enemy::OnMouseUp() {
     click::canMove = true;
     HidePlayerBeam();
     PauseBeamSound();
-    Show("set/set_hong", false);
-    Show("set/tim", false);
+    Show(Piece::PinkGlow, false);
+    Show(Piece::Heart, false);
     if (!CarriedByTeacher()) SetCarrierAnimator(true);
     // timeCount is left as it is: the seconds already held count toward the next hold.
 }
@@ -268,10 +363,7 @@ void enemy::Update() {
 
     if (lentim::instance && lentim::instance->isShownContinue && !lentim::instance->isEndGame) return;
 
-    if (!engine::Prefs::HasKey(kRivalListKey)) {
-        listGirls.clear();
-        for (engine::GameObject* g : engine::GameObject::FindGameObjectsWithTag(kRivalTag)) listGirls.emplace_back(g);
-    }
+    if (!RivalListKept()) RefreshRivals();
 
     if (kiemtra_thoigian_click) {
         timeCount -= engine::Time::deltaTime;
@@ -281,7 +373,7 @@ void enemy::Update() {
         }
     }
 
-    if (engine::GameObject* heart = Part("set/tim"); heart && heart->activeInHierarchy()) {
+    if (engine::GameObject* heart = Part(Piece::Heart); heart && heart->activeInHierarchy()) {
         if (scale_new <= kFillTop) scale_new += kFillRate * engine::Time::deltaTime;
         if (traitim_scale) traitim_scale->transform().localScale = {kFillWidth, scale_new, 0};
     }
@@ -325,7 +417,7 @@ void enemy::die() {
         SetAnimator(carrier, false);
     }
 
-    Show("set", false);  // glows, heart and meter together
+    Show(Piece::Set, false);  // glows, heart and meter together
 
     kiemtra_thoigian_click = false;
     click::canMove = true;
@@ -398,8 +490,8 @@ void enemy::thua() {
 
     ReleaseCarrier();
 
-    Show("set/set_hong", false);
-    Show("set/set_vang", false);
+    Show(Piece::PinkGlow, false);
+    Show(Piece::GoldGlow, false);
     ResetMeter();
 
     engine::Debug::Log("thua");
@@ -422,10 +514,10 @@ void enemy::dunglen() {
 }
 
 void enemy::StopFlirt() {
-    Show("set/set_hong", false);
-    Show("set/set_vang", false);
+    Show(Piece::PinkGlow, false);
+    Show(Piece::GoldGlow, false);
     ResetMeter();
-    Show("set/quyenru", false);
+    Show(Piece::Meter, false);
 
     PauseBeamSound();
     ReleaseCarrier();
@@ -443,7 +535,7 @@ void enemy::StopFlirt() {
 void enemy::ResetMeter() {
     if (time_click* meter = Meter()) {
         meter->ResetForNextContest();
-    } else if (engine::GameObject* bar = Part("set/quyenru/quyrnru_1")) {
+    } else if (engine::GameObject* bar = Part(Piece::MeterBar)) {
         bar->transform().localScale = {time_click::kRestValue, 1, 1};
     }
 }

@@ -1,5 +1,9 @@
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,6 +98,11 @@ public:
     bool spent() const { return aaa; }
     // The rival that opened the current contest here, if any.
     engine::GameObject* firstRival() const { return dich1.get(); }
+    // The parts a target shows and hides: "set" (glows, heart and meter together), "set"/"tim" and
+    // its fill "day", the glows "set_hong" and "set_vang", the meter "quyenru" and its bar.
+    enum class Piece { Set, Heart, HeartFill, PinkGlow, GoldGlow, Meter, MeterBar, kCount };
+    // The object at the piece's path under this target, as Transform::Find finds it.
+    engine::GameObject* Part(Piece piece) const;
 
 private:
     void checkGirl();
@@ -107,11 +116,16 @@ private:
     void ResetMeter();
     void HidePlayerBeam();
     void PauseBeamSound();
-    engine::GameObject* Part(const char* path) const;
-    // Parts found once and kept: a kept part counts while it lives and its ancestry still spells
-    // its path up to this object; otherwise it is looked up again.
-    mutable std::vector<std::pair<std::string, engine::Ref<engine::GameObject>>> parts_;
-    void Show(const char* path, bool shown) const;
+    // Parts found once and kept: a kept part counts while it lives, its ancestry still spells its
+    // path up to this object and at every level it is the first child of its name (the one a
+    // search by path would take); otherwise it is looked up again.
+    mutable std::array<engine::Ref<engine::GameObject>, static_cast<std::size_t>(Piece::kCount)> parts_;
+    // The rival list as last made, and the hierarchy version it was made at.
+    std::vector<engine::GameObject*> girlsAnswer_;
+    uint64_t girlsVersion_ = 0;
+    bool girlsKept_ = false;
+    void RefreshRivals();
+    void Show(Piece piece, bool shown) const;
     time_click* Meter() const;
 
     friend struct GameStateAccess;

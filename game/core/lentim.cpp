@@ -130,10 +130,17 @@ void lentim::DrainBy(float amount) {
 }
 
 void lentim::DrawIcons() {
-    for (const auto& ref : tim_hien) {
-        engine::GameObject* icon = ref.get();
-        int n = 0;
-        if (!icon || !IconNumber(icon->name, n)) continue;
+    if (iconNumbers_.size() < tim_hien.size()) iconNumbers_.resize(tim_hien.size());
+    for (std::size_t i = 0; i < tim_hien.size(); ++i) {
+        engine::GameObject* icon = tim_hien[i].get();
+        if (!icon) continue;
+        IconNumberOf& known = iconNumbers_[i];
+        if (known.name != icon->name) {
+            known.name = icon->name;
+            known.numbered = IconNumber(icon->name, known.number);
+        }
+        if (!known.numbered) continue;
+        const int n = known.number;
         engine::Vector3& s = icon->transform().localScale;
         if (n < count) s = {1, 1, 0};
         else if (n == count) s = {1, time_scale_traitim, 0};

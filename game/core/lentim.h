@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -112,6 +113,14 @@ private:
     engine::GameObject* DisplayPart(const char* name) const;
 
     int countSupperHeart = 0;
+    // Each icon's number as read from its name, kept with that name (an empty name has none):
+    // the icons are drawn every frame and their names hardly ever change.
+    struct IconNumberOf {
+        std::string name;
+        bool numbered = false;
+        int number = 0;
+    };
+    std::vector<IconNumberOf> iconNumbers_;
 };
 
 }  // namespace game

@@ -48,8 +48,11 @@ FPSDisplay::Readout FPSDisplay::Prepare() const {
 }
 
 void FPSDisplay::OnGUI() {
+    // Formatting the numbers was a twentieth of a headless frame; only a shown readout
+    // needs its text.
+    if (!shown) return;
     const Readout r = Prepare();
-    if (shown) engine::GUI::Label(r.rect, r.text, r.fontSize, engine::Color::White(), r.anchor);
+    engine::GUI::Label(r.rect, r.text, r.fontSize, engine::Color::White(), r.anchor);
 }
 
 void FPSComponent::Start() { StartRoutine(FPS()); }

@@ -49,7 +49,7 @@ protected:
         EngineTest::TearDown();
         UninstallPhysics();
         UninstallInput();
-        ContactPass::UseBroadPhase(ContactPass::BroadPhaseKind::Tree);
+        ContactPass::UseBroadPhase(ContactPass::BroadPhaseKind::Adaptive);
     }
 
     template <class Shape = BoxCollider2D>
@@ -300,8 +300,9 @@ TEST_F(ContactTest, RotatedBoxTouchesOnlyWhereItReallyIs) {
 
 // Every broad phase must find exactly the pairs that checking all pairs finds.
 TEST_F(ContactTest, BroadPhasesAgreeWithCheckingEveryPair) {
-    for (auto kind : {ContactPass::BroadPhaseKind::Tree, ContactPass::BroadPhaseKind::Sweep}) {
-        SCOPED_TRACE(kind == ContactPass::BroadPhaseKind::Tree ? "tree" : "sweep");
+    using Kind = ContactPass::BroadPhaseKind;
+    for (auto kind : {Kind::Adaptive, Kind::Grid, Kind::Tree, Kind::Sweep}) {
+        SCOPED_TRACE(kind == Kind::Adaptive ? "adaptive" : kind == Kind::Grid ? "grid" : kind == Kind::Tree ? "tree" : "sweep");
         World::Reset();
         ContactPass::UseBroadPhase(kind);
         std::mt19937 rng(7);
@@ -340,3 +341,292 @@ TEST_F(ContactTest, BroadPhasesAgreeWithCheckingEveryPair) {
 }
 
 }  // namespace
+
+namespace {
+
+// The broad phases every contact test below runs on.
+const ContactPass::BroadPhaseKind kKinds[] = {ContactPass::BroadPhaseKind::Adaptive, ContactPass::BroadPhaseKind::Grid,
+                                              ContactPass::BroadPhaseKind::Tree, ContactPass::BroadPhaseKind::Sweep};
+
+const char* KindName(ContactPass::BroadPhaseKind kind) {
+    switch (kind) {
+        case ContactPass::BroadPhaseKind::Adaptive: return "adaptive";
+        case ContactPass::BroadPhaseKind::Grid: return "grid";
+        case ContactPass::BroadPhaseKind::Tree: return "tree";
+        case ContactPass::BroadPhaseKind::Sweep: return "sweep";
+    }
+    return "?";
+}
+
+// Stays of its own contacts, and on the first one switches another object off.
+class StayDeactivator : public Behaviour {
+public:
+    GameObject* target = nullptr;
+    void OnTriggerStay2D(Collider2D&) override {
+        if (target) std::exchange(target, nullptr)->SetActive(false);
+    }
+};
+
+// On its first enter, gives another object a recorder.
+class RecorderGiver : public Behaviour {
+public:
+    GameObject* target = nullptr;
+    void OnTriggerEnter2D(Collider2D&) override {
+        if (target) std::exchange(target, nullptr)->AddComponent<Recorder>();
+    }
+};
+
+}  // namespace
+
+// Moves and switches, each followed by a fixed step, with the calls that step must bring; the
+// same on every broad phase, whatever each keeps between steps.
+TEST_F(ContactTest, ScriptedMovesBringTheSameCallsOnEveryBroadPhase) {
+    struct Scene {
+        GameObject *zone, *holder, *mover;
+    };
+    struct Move {
+        void (*act)(Scene&);
+        Events calls;
+    };
+    const Events none;
+    const Events enter{"zone.Enter:mover", "mover.Enter:zone"};
+    const Events stay{"zone.Stay:mover", "mover.Stay:zone"};
+    const Events exit{"zone.Exit:mover", "mover.Exit:zone"};
+    struct Case {
+        const char* name;
+        std::vector<Move> moves;
+    } cases[] = {
+        {"moving in small steps",
+         {{[](Scene& s) { s.mover->transform().localPosition = {1.2f, 0, 0}; }, none},
+          {[](Scene& s) { s.mover->transform().localPosition = {0.95f, 0, 0}; }, enter},
+          {[](Scene& s) { s.mover->transform().localPosition = {0.6f, 0.1f, 0}; }, stay},
+          {[](Scene& s) { s.mover->transform().localPosition = {-0.6f, 0.1f, 0}; }, stay},
+          {[](Scene& s) { s.mover->transform().localPosition = {-1.05f, 0, 0}; }, exit},
+          {[](Scene&) {}, none}}},
+        {"teleporting far off and back",
+         {{[](Scene& s) { s.mover->transform().localPosition = {0.5f, 0, 0}; }, enter},
+          {[](Scene& s) { s.mover->transform().localPosition = {5000, -3000, 0}; }, exit},
+          {[](Scene& s) { s.mover->transform().localPosition = {0, 0.5f, 0}; }, enter},
+          {[](Scene& s) { s.mover->transform().localPosition = {-3, 0, 0}; }, exit},
+          {[](Scene& s) { s.mover->transform().localPosition = {3, 0, 0}; }, none}}},
+        {"parent moved",
+         {{[](Scene& s) {
+               s.mover->transform().SetParent(&s.holder->transform());
+               s.mover->transform().localPosition = {};
+               s.holder->transform().localPosition = {-3, 0, 0};
+           },
+           none},
+          {[](Scene& s) { s.holder->transform().localPosition = {0.5f, 0.5f, 0}; }, enter},
+          {[](Scene& s) { s.holder->transform().localScale = {0.1f, 0.1f, 1}; }, stay},
+          {[](Scene& s) { s.holder->transform().localPosition = {40, 0, 0}; }, exit}}},
+        {"disabled, re-enabled, deactivated, reactivated",
+         {{[](Scene& s) { s.mover->transform().localPosition = {0.5f, 0, 0}; }, enter},
+          {[](Scene& s) { s.mover->GetComponent<Collider2D>()->SetEnabled(false); }, exit},
+          {[](Scene& s) { s.mover->GetComponent<Collider2D>()->SetEnabled(true); }, enter},
+          {[](Scene& s) { s.mover->SetActive(false); }, {"zone.Exit:mover"}},
+          {[](Scene& s) { s.mover->SetActive(true); }, enter},
+          {[](Scene&) {}, stay}}},
+        {"made a trigger in place, then not",
+         {{[](Scene& s) {
+               s.zone->GetComponent<Collider2D>()->isTrigger = false;
+               s.mover->transform().localPosition = {0.5f, 0, 0};
+           },
+           none},
+          {[](Scene& s) { s.mover->GetComponent<Collider2D>()->isTrigger = true; }, enter},
+          {[](Scene& s) { s.mover->GetComponent<Collider2D>()->isTrigger = false; }, exit}}},
+        {"grown until it touches, shrunk until it does not",
+         {{[](Scene& s) { s.mover->transform().localPosition = {2, 0, 0}; }, none},
+          {[](Scene& s) { s.mover->GetComponent<BoxCollider2D>()->size = {3.5f, 1}; }, enter},
+          {[](Scene& s) { s.mover->GetComponent<BoxCollider2D>()->size = {0.5f, 0.5f}; }, exit}}},
+        {"destroyed by the zone on entering",
+         {{[](Scene& s) { s.zone->AddComponent<Eater>(); }, none},
+          {[](Scene& s) { s.mover->transform().localPosition = {0.5f, 0, 0}; },
+           {"zone.Enter:mover", "mover.Enter:zone", "zone.Exit:mover"}},
+          {[](Scene&) {}, none}}},
+    };
+    for (auto kind : kKinds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.name);
+            World::Reset();
+            ContactPass::UseBroadPhase(kind);
+            Scene scene{Body("zone", {0, 0, 0}, true), GameObject::Create("holder"), Body("mover", {20, 0, 0}, false)};
+            FixedStep();
+            Take();
+            for (std::size_t i = 0; i < c.moves.size(); ++i) {
+                c.moves[i].act(scene);
+                FixedStep();
+                EXPECT_EQ(Take(), c.moves[i].calls) << "move " << i;
+            }
+        }
+    }
+}
+
+// A stay hook that switches another object off ends that object's contacts then and there: its
+// partner hears the exit and the object hears no stay later in the same step.
+TEST_F(ContactTest, StayHookThatDeactivatesAnotherObjectSilencesItsLaterCalls) {
+    for (auto kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        World::Reset();
+        ContactPass::UseBroadPhase(kind);
+        Take();  // what the reset ended
+        GameObject* a = Body("a", {0, 0, 0}, true);
+        Body("b", {0.3f, 0, 0}, false);
+        GameObject* c = Body("c", {10, 0, 0}, true);
+        Body("d", {10.3f, 0, 0}, false);
+        a->AddComponent<StayDeactivator>()->target = c;
+        FixedStep();
+        EXPECT_EQ(Take(), (Events{"a.Enter:b", "b.Enter:a", "c.Enter:d", "d.Enter:c"}));
+        FixedStep();
+        EXPECT_EQ(Take(), (Events{"a.Stay:b", "d.Exit:c", "b.Stay:a"}));
+        FixedStep();
+        EXPECT_EQ(Take(), (Events{"a.Stay:b", "b.Stay:a"}));
+    }
+}
+
+// A behaviour given to an object by a hook hears that object's calls later in the same step, and
+// a behaviour with no trigger hooks changes nothing.
+TEST_F(ContactTest, BehaviourAddedByAHookHearsTheLaterCallsOfTheStep) {
+    for (auto kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        World::Reset();
+        ContactPass::UseBroadPhase(kind);
+        Take();  // what the reset ended
+        GameObject* a = Body("a", {0, 0, 0}, true);
+        Body("b", {0.3f, 0, 0}, false);
+        Body("c", {10, 0, 0}, true);
+        GameObject* d = Body("d", {10.3f, 0, 0}, false, false);
+        a->AddComponent<RecorderGiver>()->target = d;
+        FixedStep();
+        EXPECT_EQ(Take(), (Events{"a.Enter:b", "b.Enter:a", "c.Enter:d", "d.Enter:c"}));
+        FixedStep();
+        EXPECT_EQ(Take(), (Events{"a.Stay:b", "b.Stay:a", "c.Stay:d", "d.Stay:c"}));
+        d->GetComponent<Recorder>()->SetEnabled(false);  // disabled behaviours still hear
+        d->AddComponent<Recorder>();
+        FixedStep();
+        EXPECT_EQ(Take(), (Events{"a.Stay:b", "b.Stay:a", "c.Stay:d", "d.Stay:c", "d.Stay:c"}));
+    }
+}
+
+// Scenes that push a broad phase to its edges, each checked against testing every pair.
+TEST_F(ContactTest, BroadPhasesAgreeWithCheckingEveryPairAtTheEdges) {
+    struct Shape {
+        Vector2 at, size;
+        bool trigger;
+    };
+    auto crowd = [](std::uint32_t seed, int n, float spread, float minSize, float maxSize) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> pos(-spread, spread), size(minSize, maxSize), unit(0, 1);
+        std::vector<Shape> out;
+        for (int i = 0; i < n; ++i) out.push_back({{pos(rng), pos(rng)}, {size(rng), size(rng)}, unit(rng) < 0.5f});
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Shape> shapes;
+    } cases[] = {
+        {"one trigger over all the rest", [&] {
+             auto s = crowd(1, 200, 10, 0.2f, 1);
+             s.push_back({{0, 0}, {25, 25}, true});
+             return s;
+         }()},
+        {"a few wide boxes among many small", [&] {
+             auto s = crowd(2, 300, 15, 0.3f, 1);
+             for (auto& w : crowd(3, 12, 15, 4, 9)) s.push_back(w);
+             return s;
+         }()},
+        {"long thin boxes", crowd(4, 200, 10, 0.05f, 6)},
+        {"spread far apart in small clusters", [&] {
+             std::vector<Shape> s;
+             for (int k = 0; k < 8; ++k)
+                 for (auto& b : crowd(10 + static_cast<std::uint32_t>(k), 15, 1.5f, 0.5f, 1.5f))
+                     s.push_back({{b.at.x + 20000.f * static_cast<float>(k), b.at.y - 15000.f * static_cast<float>(k % 3)}, b.size, b.trigger});
+             return s;
+         }()},
+        {"all on one point", [] {
+             std::vector<Shape> s;
+             for (int i = 0; i < 40; ++i) s.push_back({{3, 3}, {1, 1}, i % 3 == 0});
+             return s;
+         }()},
+        {"edges exactly touching on a lattice", [] {
+             std::vector<Shape> s;
+             for (int x = 0; x < 12; ++x)
+                 for (int y = 0; y < 12; ++y) s.push_back({{static_cast<float>(x), static_cast<float>(y)}, {1, 1}, (x + y) % 2 == 0});
+             return s;
+         }()},
+    };
+    for (const auto& c : cases) {
+        for (auto kind : kKinds) {
+            SCOPED_TRACE(std::string(c.name) + " on " + KindName(kind));
+            World::Reset();
+            ContactPass::UseBroadPhase(kind);
+            std::vector<Collider2D*> colliders;
+            for (const Shape& sh : c.shapes) {
+                GameObject* go = GameObject::Create("s");
+                go->transform().localPosition = {sh.at.x, sh.at.y, 0};
+                auto* box = go->AddComponent<BoxCollider2D>();
+                box->size = sh.size;
+                box->isTrigger = sh.trigger;
+                colliders.push_back(box);
+            }
+            std::size_t expected = 0;
+            for (std::size_t i = 0; i < colliders.size(); ++i)
+                for (std::size_t j = i + 1; j < colliders.size(); ++j)
+                    if ((colliders[i]->isTrigger || colliders[j]->isTrigger) && colliders[i]->Overlaps(*colliders[j])) ++expected;
+            FixedStep();
+            ASSERT_GT(expected, 10u) << "the scene must have contacts to find";
+            EXPECT_EQ(ContactPass::contactCount(), expected);
+        }
+    }
+}
+
+// The default broad phase changes from the tree to the grid as colliders join and back as they
+// leave; the contacts carry on across each change, with no call lost or repeated.
+TEST_F(ContactTest, ContactsCarryOnWhenTheBroadPhaseChangesWithTheCrowd) {
+    ContactPass::UseBroadPhase(ContactPass::BroadPhaseKind::Adaptive);
+    auto count = [](const Events& events, const std::string& hook) {
+        return std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.find(hook) != std::string::npos; });
+    };
+    // 100 touching pairs stay on throughout; 250 more pairs come and go, taking the scene from
+    // 200 colliders to 700 and back.
+    for (int i = 0; i < 100; ++i) {
+        Body("k", {3.f * static_cast<float>(i), 0, 0}, true);
+        Body("k", {3.f * static_cast<float>(i) + 0.5f, 0, 0}, false);
+    }
+    FixedStep();
+    EXPECT_EQ(count(Take(), ".Enter:"), 200);
+    std::vector<GameObject*> crowd;
+    auto addCrowd = [&] {
+        for (int i = 0; i < 250; ++i) {
+            crowd.push_back(Body("c", {3.f * static_cast<float>(i), 10, 0}, true));
+            crowd.push_back(Body("c", {3.f * static_cast<float>(i), 10.5f, 0}, false));
+        }
+    };
+    addCrowd();
+    FixedStep();
+    Events e = Take();
+    EXPECT_EQ(count(e, ".Enter:"), 500);
+    EXPECT_EQ(count(e, ".Stay:"), 200);
+    EXPECT_EQ(count(e, ".Exit:"), 0);
+    for (GameObject* go : crowd) Destroy(go);
+    crowd.clear();
+    World::FlushDestroys();
+    EXPECT_EQ(count(Take(), ".Exit:"), 250) << "the side destroyed second hears the first go";
+    FixedStep();
+    e = Take();
+    EXPECT_EQ(count(e, ".Enter:") + count(e, ".Exit:"), 0);
+    EXPECT_EQ(count(e, ".Stay:"), 200);
+    EXPECT_EQ(ContactPass::contactCount(), 100u);
+    addCrowd();
+    FixedStep();
+    e = Take();
+    EXPECT_EQ(count(e, ".Enter:"), 500);
+    EXPECT_EQ(count(e, ".Stay:"), 200);
+    for (GameObject* go : crowd) go->SetActive(false);
+    e = Take();
+    EXPECT_EQ(count(e, ".Exit:"), 250) << "the side switched off second hears the first go";
+    FixedStep();
+    e = Take();
+    EXPECT_EQ(count(e, ".Stay:"), 200);
+    EXPECT_EQ(count(e, ".Enter:") + count(e, ".Exit:"), 0);
+    EXPECT_EQ(ContactPass::contactCount(), 100u);
+}

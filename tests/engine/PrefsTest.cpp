@@ -171,6 +171,39 @@ TEST_F(PrefsTest, DeletionsAreKept) {
     EXPECT_EQ(Prefs::GetInt("a"), 9);
 }
 
+// Callers keep an answer while the revision stands, so every change must move it on and a read
+// must not.
+TEST_F(PrefsTest, TheRevisionMovesOnWithEveryChangeAndNoRead) {
+    Prefs::SetInt("a", 1);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool changes;
+    } steps[] = {
+        {"reads",
+         [] {
+             EXPECT_TRUE(Prefs::HasKey("a"));
+             EXPECT_EQ(Prefs::GetInt("a"), 1);
+             EXPECT_EQ(Prefs::GetString("a", "int"), "int");
+             EXPECT_EQ(Prefs::All().size(), 1u);
+         },
+         false},
+        {"an int written", [] { Prefs::SetInt("b", 2); }, true},
+        {"a string written", [] { Prefs::SetString("b", "two"); }, true},
+        {"a key deleted", [] { Prefs::DeleteKey("b"); }, true},
+        {"every key deleted", [] { Prefs::DeleteAll(); }, true},
+        {"the store reopened", [] { Prefs::Reopen(); }, true},
+        {"another file opened", [this] { Prefs::Open(dir_ / "other.sqlite3"); }, true},
+        {"the store closed", [] { Prefs::Close(); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const uint64_t before = Prefs::Revision();
+        step.act();
+        EXPECT_EQ(Prefs::Revision() != before, step.changes);
+    }
+}
+
 TEST_F(PrefsTest, DamagedStoreIsMovedAsideAndReplacedByWhatCanStillBeRead) {
     // A store with enough rows to span several pages, so the cases below can damage its table pages.
     auto realStore = [&] {

@@ -254,3 +254,38 @@ TEST_F(RenderVisibilityTest, AListenerAddedLaterIsToldInUndrawnFrames) {
     EXPECT_EQ(w->becameInvisible, 1);
     EXPECT_EQ(PaintTarget::framesDrawn(), 0);
 }
+
+namespace {
+
+using rendertest::Rgb;
+
+// Drawn frames cull a kept list of the renderers of active objects: switching an object, or a
+// parent, on or off, and adding a renderer under an inactive parent, all show in the next frame.
+TEST_F(RenderVisibilityTest, DrawnFramesFollowActivation) {
+    MakeCamera();
+    SpriteRenderer* red = AddSprite("Red", SolidSprite(255, 0, 0), {-5, 0, 0});
+    DrawFrame();
+    EXPECT_EQ(WorldPixel(-5, 0), (Rgb{255, 0, 0}));
+    EXPECT_TRUE(red->isVisible());
+
+    red->gameObject().SetActive(false);
+    DrawFrame();
+    EXPECT_EQ(WorldPixel(-5, 0), (Rgb{0, 0, 0}));
+    EXPECT_FALSE(red->isVisible());
+    red->gameObject().SetActive(true);
+    DrawFrame();
+    EXPECT_EQ(WorldPixel(-5, 0), (Rgb{255, 0, 0}));
+
+    GameObject* parent = GameObject::Create("Parent");
+    parent->SetActive(false);
+    SpriteRenderer* green = AddSprite("Green", SolidSprite(0, 255, 0), {5, 0, 0});
+    green->transform().SetParent(&parent->transform());
+    DrawFrame();
+    EXPECT_EQ(WorldPixel(5, 0), (Rgb{0, 0, 0}));
+    parent->SetActive(true);
+    DrawFrame();
+    EXPECT_EQ(WorldPixel(5, 0), (Rgb{0, 255, 0}));
+    EXPECT_TRUE(green->isVisible());
+}
+
+}  // namespace

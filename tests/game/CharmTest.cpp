@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/object/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/charm/CharmMarker.h"
 #include "game/charm/tia_set.h"
@@ -98,6 +99,61 @@ TEST_F(CharmTest, APartReplacedUnderTheSameNameIsTheOneShown) {
     Press(a);
     EXPECT_TRUE(fresh->activeSelf());
     EXPECT_FALSE(old->activeSelf());
+}
+
+// Whatever happens to a kept part between two presses, the press shows what a search by path
+// finds then: a renamed, destroyed or moved part is let go at once, and so is one that an earlier
+// sibling now shadows by taking its name.
+TEST_F(CharmTest, AKeptPartIsAlwaysTheOneASearchWouldFind) {
+    struct Case {
+        const char* what;
+        // Changes the scene below the carrier's "set"; returns the object the press should show.
+        GameObject* (*change)(GameObject* set, GameObject* old);
+    };
+    const Case cases[] = {
+        {"the part renamed, a new one under its name",
+         [](GameObject* set, GameObject* old) {
+             old->name = "set_hong_old";
+             return GameObject::Create("set_hong", &set->transform());
+         }},
+        {"an earlier sibling renamed to its name",
+         [](GameObject* set, GameObject*) {
+             GameObject* earlier = Part(set, "tim");
+             earlier->name = "set_hong";
+             return earlier;
+         }},
+        {"the part destroyed, a new one under its name",
+         [](GameObject* set, GameObject* old) {
+             engine::World::Destroy(old);
+             engine::World::FlushDestroys();
+             return GameObject::Create("set_hong", &set->transform());
+         }},
+        {"its parent renamed, a new parent and part under the names",
+         [](GameObject* set, GameObject*) {
+             set->name = "set_old";
+             GameObject* fresh = GameObject::Create("set", set->transform().parent());
+             return GameObject::Create("set_hong", &fresh->transform());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        GameObject* a = Student("hocsinh_a", 6, 2);
+        Press(a);
+        RunFor(0.3);
+        Release();
+        GameObject* set = Part(a, "vung_quyenru/set");
+        engine::Ref<GameObject> old = Part(set, "set_hong");
+        ASSERT_FALSE(old->activeSelf());
+        GameObject* expected = c.change(set, old.get());
+        expected->SetActive(false);
+        Press(a);
+        EXPECT_TRUE(expected->activeSelf());
+        if (old) {
+            EXPECT_FALSE(old->activeSelf());
+        }
+    }
 }
 
 TEST_F(CharmTest, ReleasingTheMaleTeacherLeavesHimStanding) {

@@ -56,6 +56,23 @@ TEST_F(HeartsTest, TheIconsShowTheFullHeartsTheDrainedOneAndNothingMore) {
     for (int n = 0; n < game::kHeartIconCount; ++n) EXPECT_EQ(Icon(display, n), Vector3(0, 0, 0)) << "icon " << n;
 }
 
+// An icon shows the heart its name numbers now, however often it was drawn under another name.
+TEST_F(HeartsTest, ARenamedIconShowsTheHeartOfItsNewName) {
+    RunFor(0.5);
+    ASSERT_EQ(game::lentim::count, 3);
+    GameObject* icon = &display->transform().Find("tim_1")->gameObject();
+    ASSERT_EQ(icon->transform().localScale, Vector3(1, 1, 0));
+    icon->name = "tim_7";
+    Step();
+    EXPECT_EQ(icon->transform().localScale, Vector3(0, 0, 0));
+    icon->name = "tim_0";
+    Step();
+    EXPECT_EQ(icon->transform().localScale, Vector3(1, 1, 0));
+    icon->name = "tim_3";
+    Step();
+    EXPECT_EQ(icon->transform().localScale.y, game::lentim::time_scale_traitim);
+}
+
 TEST_F(HeartsTest, AHeartTakenBelowZeroAtOnceHidesEveryIcon) {
     // A strike or a lost contest takes the hearts to -1 in one go, outside the drains.
     struct Case {
