@@ -516,8 +516,8 @@ void enemy::dunglen() {
 void enemy::StopFlirt() {
     Show(Piece::PinkGlow, false);
     Show(Piece::GoldGlow, false);
-    ResetMeter();
-    Show(Piece::Meter, false);
+    // The reset writes only the meter's own fields and bar, so the meter it found is the one to hide.
+    SetShown(ResetMeter(), false);
 
     PauseBeamSound();
     ReleaseCarrier();
@@ -532,12 +532,14 @@ void enemy::StopFlirt() {
     // "set"/"tim" stays: a broken-off hold keeps its heart until the next release, contest or win.
 }
 
-void enemy::ResetMeter() {
-    if (time_click* meter = Meter()) {
+engine::GameObject* enemy::ResetMeter() {
+    engine::GameObject* meterObject = Part(Piece::Meter);
+    if (time_click* meter = meterObject ? meterObject->GetComponent<time_click>() : nullptr) {
         meter->ResetForNextContest();
     } else if (engine::GameObject* bar = Part(Piece::MeterBar)) {
         bar->transform().localScale = {time_click::kRestValue, 1, 1};
     }
+    return meterObject;
 }
 
 void enemy::ReleaseRivals() {

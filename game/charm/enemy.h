@@ -113,7 +113,8 @@ private:
     void SetCarrierAnimator(bool on);
     void ReleaseCarrier();
     void ReleaseRivals();
-    void ResetMeter();
+    // Returns the meter's object ("set"/"quyenru"), if there is one.
+    engine::GameObject* ResetMeter();
     void HidePlayerBeam();
     void PauseBeamSound();
     // Parts found once and kept: a kept part counts while it lives, its ancestry still spells its

@@ -156,6 +156,65 @@ TEST_F(CharmTest, AKeptPartIsAlwaysTheOneASearchWouldFind) {
     }
 }
 
+// A break-off releases the rivals on screen every frame it lasts, hiding each one's "toe". The
+// rival's parts are kept between frames; whatever happens to one in between, the next frame hides
+// what a search by name finds then, and a part that no longer is that is left alone.
+TEST_F(CharmTest, AKeptRivalPartIsAlwaysTheOneASearchWouldFind) {
+    struct Case {
+        const char* what;
+        // Changes the rival; returns the object the next break-off frame should hide.
+        GameObject* (*change)(GameObject* rival, GameObject* old);
+    };
+    const Case cases[] = {
+        {"the part renamed, a new one under its name",
+         [](GameObject* rival, GameObject* old) {
+             old->name = "toe_old";
+             return GameObject::Create("toe", &rival->transform());
+         }},
+        {"an earlier sibling renamed to its name",
+         [](GameObject* rival, GameObject*) {
+             GameObject* earlier = &rival->transform().GetChild(0)->gameObject();
+             earlier->name = "toe";
+             return earlier;
+         }},
+        {"the part destroyed, a new one under its name",
+         [](GameObject* rival, GameObject* old) {
+             engine::World::Destroy(old);
+             engine::World::FlushDestroys();
+             return GameObject::Create("toe", &rival->transform());
+         }},
+        {"the part moved to another object, a new one under its name",
+         [](GameObject* rival, GameObject* old) {
+             old->transform().SetParent(rival->transform().parent());
+             return GameObject::Create("toe", &rival->transform());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        GameObject* s = Student("hocsinh", 4);
+        GameObject* rival = Rival("girl", 10);
+        Step();
+        Press(s);
+        ASSERT_TRUE(game::enemy::xxx);
+        engine::Ref<GameObject> old = Part(rival, "toe");
+        ASSERT_TRUE(old->activeSelf());
+        hearts->isHit = true;  // struck: every frame now breaks the flirt off
+        Step();
+        ASSERT_FALSE(old->activeSelf());
+        GameObject* expected = c.change(rival, old.get());
+        ASSERT_NE(expected, old.get());
+        expected->SetActive(true);
+        if (old) old->SetActive(true);
+        Step();
+        EXPECT_FALSE(expected->activeSelf());
+        if (old) {
+            EXPECT_TRUE(old->activeSelf());
+        }
+    }
+}
+
 TEST_F(CharmTest, ReleasingTheMaleTeacherLeavesHimStanding) {
     GameObject* him = MaleTeacher(6);
     auto* teacher = him->GetComponent<game::thaygiao>();
