@@ -5,8 +5,10 @@
 //   frame clock hooked into the frame);
 // - windowed, on a private Xvfb display (skipped with a message when there is no Xvfb): the time to
 //   the end of a one-frame run (also with SDL's dummy sound driver, which leaves out probing the
-//   machine's sound drivers) and the peak resident memory, with SDL's default renderer and with its
-//   software one; and the longest frame of a first run (SDL's default renderer, dummy sound);
+//   machine's sound drivers) and the peak resident memory, with the renderer the platform chooses
+//   (named from the run's log) and with OpenGL forced (SDL_RENDER_DRIVER=opengl; on a machine
+//   without a GPU that is Mesa's llvmpipe); and the longest frame of a first run (the platform's
+//   choice, dummy sound);
 // - the peak resident memory of a drawn menu (10 s, a frame captured every 0.1 s), of every scene
 //   visited and drawn, and of a whole self-played game (its frame rate is bench_game's figure).
 // Each run is a fresh process; each memory run has a fresh data directory.
@@ -175,17 +177,17 @@ void WriteScript(const fs::path& path, const std::vector<std::string>& lines) {
 }
 
 void Print(const std::string& what, double value, const char* unit, double goal, int status) {
-    std::printf("%-52s %9.1f %-3s goal <= %6.0f %-3s %s%s\n", what.c_str(), value, unit, goal, unit,
+    std::printf("%-58s %9.1f %-3s goal <= %6.0f %-3s %s%s\n", what.c_str(), value, unit, goal, unit,
                 value <= goal ? "met" : "NOT met", status == 0 ? "" : "  (the run failed)");
 }
 
 void PrintFrames(const std::string& what, const FrameLengths& f) {
     Print(what, f.longestMs, "ms", 33, f.status);
     if (f.clipsWholeFrame > 0)
-        std::printf("%-52s %9ld     (frame %ld was the longest)\n", "  music whole, playing from its start, at frame",
+        std::printf("%-58s %9ld     (frame %ld was the longest)\n", "  music whole, playing from its start, at frame",
                     f.clipsWholeFrame, f.longestFrame);
     else
-        std::printf("%-52s %9s     (frame %ld was the longest)\n", "  music whole, playing from its start, at frame",
+        std::printf("%-58s %9s     (frame %ld was the longest)\n", "  music whole, playing from its start, at frame",
                     "never", f.longestFrame);
 }
 
@@ -253,6 +255,17 @@ private:
     std::string name_;
 };
 
+// The renderer a windowed run used, from the last "renderer: NAME (why)" line of its log.
+std::string RendererOf(const fs::path& dataDir) {
+    std::ifstream in(dataDir / "pendrake.log");
+    std::string line, name = "unknown";
+    while (std::getline(in, line)) {
+        if (line.rfind("renderer: ", 0) != 0) continue;
+        name = line.substr(10, line.find(' ', 10) - 10);
+    }
+    return name;
+}
+
 void WindowedRuns(const std::string& binary, const fs::path& base, const fs::path& script) {
     VirtualDisplay display;
     if (display.name().empty()) {
@@ -263,7 +276,7 @@ void WindowedRuns(const std::string& binary, const fs::path& base, const fs::pat
         const char* label;
         std::optional<std::string> value;
     };
-    for (const Driver& d : {Driver{"SDL's default", std::nullopt}, Driver{"software", "software"}}) {
+    for (const Driver& d : {Driver{"chosen", std::nullopt}, Driver{"forced", "opengl"}}) {
         const Env env = {{"DISPLAY", display.name()},
                          {"SDL_RENDER_DRIVER", d.value},
                          {"SDL_VIDEODRIVER", std::nullopt},
@@ -271,8 +284,8 @@ void WindowedRuns(const std::string& binary, const fs::path& base, const fs::pat
         const fs::path dir = FreshDir(base, "window");
         Launch({binary, "--seed", "1", "--frames", "1", "--data-dir", dir.string()}, env);  // makes the music
         const Run start = Median({binary, "--seed", "1", "--frames", "1", "--data-dir", dir.string()}, env);
-        Print(std::string("start-up to the first frame, windowed, ") + d.label, start.seconds * 1000, "ms", 200,
-              start.status);
+        const std::string label = std::string(d.label) + ": " + RendererOf(dir);
+        Print("start-up to the first frame, windowed, " + label, start.seconds * 1000, "ms", 200, start.status);
         // The sound device opens after the first frame is shown, but inside a one-frame run; SDL's
         // dummy sound driver shows the run without the probe of the machine's sound drivers.
         Env quiet = env;
@@ -280,21 +293,21 @@ void WindowedRuns(const std::string& binary, const fs::path& base, const fs::pat
         const Run silent = Median({binary, "--seed", "1", "--frames", "1", "--data-dir", dir.string()}, quiet);
         Print("  the same, SDL_AUDIODRIVER=dummy", silent.seconds * 1000, "ms", 200, silent.status);
         const Run menu = Launch({binary, "--seed", "1", "--frames", "60", "--data-dir", FreshDir(base, "window-menu").string()}, env);
-        Print(std::string("peak RSS, windowed, menu 60 frames, ") + d.label, menu.peakKb / 1024.0, "MB", 64, menu.status);
+        Print("peak RSS, windowed, menu 60 frames, " + label, menu.peakKb / 1024.0, "MB", 64, menu.status);
         const Run all = Launch({binary, "--seed", "1", "--data-dir", FreshDir(base, "window-all").string(), "--script",
                                 script.string()},
                                env);
-        Print(std::string("peak RSS, windowed, every scene, ") + d.label, all.peakKb / 1024.0, "MB", 64, all.status);
+        Print("peak RSS, windowed, every scene, " + label, all.peakKb / 1024.0, "MB", 64, all.status);
     }
     // With the dummy sound driver: opening a real device may take a tenth of a second once, in the
     // second frame (the start-up lines above show it), which would hide what the music costs.
-    const FrameLengths f = TimeFrames({"pendrake", "--seed", "1", "--frames", "240", "--data-dir",
-                                       FreshDir(base, "window-frames").string()},
+    const fs::path framesDir = FreshDir(base, "window-frames");
+    const FrameLengths f = TimeFrames({"pendrake", "--seed", "1", "--frames", "240", "--data-dir", framesDir.string()},
                                       {{"DISPLAY", display.name()},
                                        {"SDL_VIDEODRIVER", std::nullopt},
                                        {"SDL_RENDER_DRIVER", std::nullopt},
                                        {"SDL_AUDIODRIVER", "dummy"}});
-    PrintFrames("longest frame after the first, windowed, first run", f);
+    PrintFrames("longest frame after the first, windowed, first run, " + RendererOf(framesDir), f);
 }
 
 
@@ -360,7 +373,7 @@ int main() {
     Print("start-up to the first frame, headless", later.seconds * 1000, "ms", 100, later.status);
     Run firstMusic = Launch({binary, "--headless", "--seed", "1", "--frames", "3", "--data-dir",
                              FreshDir(base, "start-music").string()});
-    std::printf("%-52s %9.1f ms  (no goal)\n", "to the third frame, first run", firstMusic.seconds * 1000);
+    std::printf("%-58s %9.1f ms  (no goal)\n", "to the third frame, first run", firstMusic.seconds * 1000);
     PrintFrames("longest frame after the first, headless, first run",
                 TimeFrames({"pendrake", "--headless", "--seed", "1", "--frames", "300", "--data-dir",
                             FreshDir(base, "frames").string()}));

@@ -24,6 +24,11 @@ uint32_t WindowFlags();
 // the window is resized to it. `frameSeconds` is the real time since the last frame.
 void FitWindow(SDL_Window* window, double frameSeconds);
 
+// Called as the platform starts, before any image is loaded: sets how the process's allocator
+// hands back the large blocks a game allocates and frees in bursts (decoded images, their device
+// copies, captures), so that the peak resident memory follows what is in use.
+void ReturnLargeBlocks();
+
 // Whether a text field has the focus this frame. A phone browser shows its keyboard only for a
 // focused page element, so the browser host focuses one of its own while this is true.
 void WantTextInput(bool wanted);

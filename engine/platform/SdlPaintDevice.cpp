@@ -196,7 +196,15 @@ void SdlPaintDevice::DropBakesOf(uint64_t id) {
     std::erase_if(regionOpaque_, [id](auto& e) { return e.first.texture == id; });
 }
 
+void SdlPaintDevice::ReleaseUnusedSoon() {
+    // The baked copies go now, the images at the first new copy: they are about to go anyway, and
+    // a new scene's atlas is the largest thing a frame allocates (its decoded pixels and its copy).
+    releaseBeforeCopy_ = true;
+    DropStaleBakes(frame_);
+}
+
 void SdlPaintDevice::ReleaseUnused() {
+    releaseBeforeCopy_ = false;
     DropStaleBakes(frame_);
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.lastUsed < frame_) {
@@ -216,6 +224,11 @@ SDL_Texture* SdlPaintDevice::Resolve(const std::shared_ptr<Texture>& texture) {
     if (it != cache_.end() && it->second.version == texture->version()) {
         it->second.lastUsed = frame_;
         return it->second.texture;
+    }
+    if (releaseBeforeCopy_) {
+        ReleaseUnused();
+        releaseBeforeCopy_ = true;  // images drawn this frame stay; the rest go at the next copy too
+        it = cache_.find(texture->id());
     }
     if (texture->pixels().size() < bytes) return nullptr;
     if (it == cache_.end()) {

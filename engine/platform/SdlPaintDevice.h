@@ -35,6 +35,7 @@ public:
     std::size_t bakedCopies() const { return baked_.size(); }
     std::size_t deviceCopies() const override { return cache_.size() + baked_.size(); }
     void ReleaseUnused() override;
+    void ReleaseUnusedSoon() override;
 
     // Every drawing call the device makes to SDL, in order, with the state it set for it, so a
     // benchmark can make the same calls itself and price the engine's own work. Vertices and
@@ -126,6 +127,7 @@ private:
     std::unordered_map<BakeKey, int64_t, BakeHash> seen_;  // drawn once; baked if drawn again next frame
     std::size_t bakedBytes_ = 0;
     int64_t frame_ = 0;
+    bool releaseBeforeCopy_ = false;  // this frame ends with ReleaseUnused: free before a new copy
     DrawLog* log_ = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/platform/Host.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PointerMapping.h"
+#include "engine/platform/RendererChoice.h"
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlKeys.h"
 #include "engine/platform/SdlPaintDevice.h"
@@ -80,6 +81,7 @@ private:
 
 bool SdlPlatform::Init() {
     if (initialised_) return true;
+    host::ReturnLargeBlocks();
     bool ok = wantHeadless_ ? InitHeadless() : (InitWindow() || InitHeadless());
     if (!ok) return false;
     initialised_ = true;
@@ -95,6 +97,14 @@ bool SdlPlatform::InitWindow() {
     // driver (Mesa's llvmpipe: about 100 ms and 85 MB) only to ask who made it; the X11 shared
     // memory surface serves. The environment variable still wins.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Without a GPU, OpenGL would be Mesa drawing in software: SDL's software renderer is the
+    // same work without loading the GL driver. The user's SDL_RENDER_DRIVER still decides.
+    RendererQuery query;
+    query.system = SDL_GetPlatform();
+    if (const char* asked = SDL_getenv(SDL_HINT_RENDER_DRIVER)) query.environment = asked;
+    if (!query.environment && query.system == "Linux") query.deviceNodes = FindGpuNodes("/dev");
+    const RendererChoice choice = ChooseRenderer(query);
+    if (!choice.driver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         videoStarted_ = true;
         // SDL falls back to drivers that show nothing (offscreen, dummy) when there is no display;
@@ -117,6 +127,7 @@ bool SdlPlatform::InitWindow() {
         if (renderer_) {
             SDL_RendererInfo info{};
             if (SDL_GetRendererInfo(renderer_, &info) == 0) software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+            Debug::Log(std::string("renderer: ") + (info.name ? info.name : "unknown") + " (" + choice.reason + ")");
             device_ = std::make_unique<SdlPaintDevice>(renderer_, software);
             headless_ = false;
             Application::isHeadless = false;

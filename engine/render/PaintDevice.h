@@ -44,6 +44,9 @@ public:
     // Frees the copies of images the frame last drawn did not use. They are made again when next
     // drawn (an image that can reload its pixels reads them again first).
     virtual void ReleaseUnused() {}
+    // The open frame will end with ReleaseUnused. A device may free what this frame has not drawn
+    // yet before it makes a new copy, so the new images never sit beside the ones going.
+    virtual void ReleaseUnusedSoon() {}
 };
 
 }  // namespace engine

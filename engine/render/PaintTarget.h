@@ -17,8 +17,9 @@ public:
     static void BeginFrame(Color clear);
     static void EndFrame();
     // At the end of the open frame, the device frees its copies of images that frame did not draw
-    // (after a scene change, so the last scene's images do not stay on the device).
-    static void ReleaseUnusedAfterThisFrame() { releaseUnused_ = true; }
+    // (after a scene change, so the last scene's images do not stay on the device). It may free
+    // them sooner, before it copies the first new image.
+    static void ReleaseUnusedAfterThisFrame();
     static bool open() { return open_; }
     // Frames drawn since the device was installed; a capture of zero frames has nothing to read.
     static int64_t framesDrawn() { return framesDrawn_; }

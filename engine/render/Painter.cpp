@@ -130,6 +130,11 @@ void PaintTarget::BeginFrame(Color clear) {
     ++framesDrawn_;
 }
 
+void PaintTarget::ReleaseUnusedAfterThisFrame() {
+    releaseUnused_ = true;
+    if (device_ && open_) device_->ReleaseUnusedSoon();
+}
+
 void PaintTarget::EndFrame() {
     if (device_ && !clipStack.empty()) device_->SetClip(nullptr);
     clipStack.clear();

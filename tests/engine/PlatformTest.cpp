@@ -135,6 +135,8 @@ TEST_F(PlatformTest, WindowOnTheOffscreenDriverDrawsEveryFrame) {
     EXPECT_EQ(Screen::width, 160);
     EXPECT_EQ(Screen::height, 90);
     EXPECT_TRUE(PaintTarget::drawsEveryFrame());
+    // One info line names the renderer and why; the user's choice is the why here.
+    EXPECT_EQ(LogCount("renderer: software (SDL_RENDER_DRIVER=\"software\" from the environment)"), 1);
     Frame::Run(1.0 / 60);
     p->PumpEvents();
     WithoutLeakCheck([&] {

@@ -120,6 +120,46 @@ TEST_F(RenderPainterTest, ASceneChangeFreesTheImagesTheNewSceneDoesNotDraw) {
     EXPECT_EQ(device->deviceCopies(), 1u);
 }
 
+// The last scene's copies go before the first image of the new scene is read and copied, so the
+// two scenes' images are never held together; what both scenes draw stays.
+TEST_F(RenderPainterTest, ASceneChangeFreesTheOldImagesBeforeCopyingTheFirstNewOne) {
+    auto shared = Texture::Solid(4, 4, 0, 255, 0);
+    auto red = Texture::Solid(4, 4, 255, 0, 0);
+    std::size_t copiesWhenBlueLoads = 99;
+    auto blue = std::make_shared<Texture>();
+    blue->width = blue->height = 4;
+    PaintDevice* device = PaintTarget::device();
+    blue->SetSource([&](Texture& t) {
+        copiesWhenBlueLoads = device->deviceCopies();
+        t.rgba = Texture::Solid(4, 4, 0, 0, 255)->rgba;
+        t.opaque = true;
+    });
+    SceneManager::Register(0, "red", [&] {
+        MakeCamera();
+        AddSprite("Shared", SpriteOf(shared, 1), {-3, 0, 0});
+        AddSprite("Red", SpriteOf(red, 2), {0, 0, 0});
+    });
+    SceneManager::Register(1, "blue", [&] {
+        MakeCamera();
+        AddSprite("Shared", SpriteOf(shared, 1), {-3, 0, 0});
+        AddSprite("Blue", SpriteOf(blue, 2), {0, 0, 0}, "Default", 1);  // drawn after the shared image
+    });
+    SceneManager::LoadScene(0);
+    SceneManager::ApplyPendingLoad();
+    DrawFrame();
+    DrawFrame();
+    EXPECT_GE(device->deviceCopies(), 4u);  // two images and their copies at the drawn size
+
+    SceneManager::LoadScene(1);
+    Step();
+    DrawFrame();
+    // Only the shared image, drawn this frame: red and the scaled copies went.
+    EXPECT_EQ(copiesWhenBlueLoads, 1u);
+    EXPECT_EQ(WorldPixel(0, 0), (Rgb{0, 0, 255}));
+    EXPECT_EQ(WorldPixel(-3, 0), (Rgb{0, 255, 0}));
+    EXPECT_EQ(device->deviceCopies(), 2u);  // and blue
+}
+
 TEST_F(RenderPainterTest, TrianglesAndTexturedTrianglesFillTheirArea) {
     auto sprite = SolidSprite(0, 255, 255);
     Paint([&] {

@@ -63,6 +63,9 @@ void FitWindow(SDL_Window* window, double frameSeconds) {
     if (current != width || currentHeight != height) SDL_SetWindowSize(window, width, height);
 }
 
+// The page's memory only grows; there is nothing to hand back to.
+void ReturnLargeBlocks() {}
+
 void WantTextInput(bool wanted) {
     static bool shown = false;
     if (wanted == shown) return;
