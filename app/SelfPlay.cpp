@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/SceneManager.h"
+#include "engine/object/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -116,6 +117,18 @@ int Followers() {
 
 }  // namespace
 
+engine::GameObject* KeptFind::operator()() {
+    const bool still = kept_ && version_ == engine::World::hierarchyVersion() &&
+                       (!some_ || (found_ && found_->name == name_ && found_->activeInHierarchy()));
+    if (!still) {
+        found_ = GameObject::Find(name_);
+        some_ = found_.get() != nullptr;
+        version_ = engine::World::hierarchyVersion();
+        kept_ = true;
+    }
+    return found_.get();
+}
+
 SelfPlay::SelfPlay(uint32_t seed) {
     std::mt19937 draw(seed);
     auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(draw); };
@@ -198,7 +211,7 @@ void SelfPlay::Input() {
     if (scene == kTutorialScene) {
         // The tutorial ends on its let-go button, which opens the game.
         engine::Camera* cam = engine::Camera::main();
-        if (GameObject* letGo = GameObject::Find("btnLetGo"); letGo && cam && framesInMode_ > kReadingFrames) {
+        if (GameObject* letGo = letGo_(); letGo && cam && framesInMode_ > kReadingFrames) {
             if (PressObject(*letGo, *cam)) return;
         }
     }
@@ -208,7 +221,7 @@ void SelfPlay::Input() {
 void SelfPlay::PlayMenu() {
     if (framesInScene_ < kReadingFrames) return;
     // Play opens the mode panel; the normal mode starts the game (or, on a fresh install, the tutorial).
-    if (GameObject::Find("btnNormal")) {
+    if (normalButton_()) {
         if (++framesInMode_ > kReadingFrames) ClickElement("btnNormal");
         return;
     }
@@ -218,9 +231,7 @@ void SelfPlay::PlayMenu() {
 
 // The continue offer and the leaderboard's name board; true while one of them is up.
 bool SelfPlay::AnswerDialogs() {
-    static constexpr const char* kContinueBoard = "continueBoard";
-    static constexpr const char* kNameBoard = "enternameBoard";
-    if (GameObject::Find(kContinueBoard)) {
+    if (continueBoard_()) {
         Release();
         if (++endFrames_ < kReadingFrames) return true;
         // The first offer is worth a video; later ones are declined once "No thanks" shows.
@@ -233,7 +244,7 @@ bool SelfPlay::AnswerDialogs() {
         }
         return true;
     }
-    if (GameObject::Find(kNameBoard)) {
+    if (nameBoard_()) {
         Release();
         ++endFrames_;
         if (endFrames_ == kReadingFrames) {
@@ -253,7 +264,7 @@ bool SelfPlay::AnswerDialogs() {
         Release();
         if (gameLength_ == 0 && gameStart_ >= 0) gameLength_ = engine::Time::time - gameStart_;
         // The run ends once the end screen is up and settled.
-        if (GameObject::Find("txtShareReplay")) {
+        if (shareReplay_()) {
             if (++endFrames_ >= kEndScreenFrames) finished_ = true;
         } else {
             endFrames_ = 0;

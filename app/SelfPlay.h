@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Math.h"
+#include "engine/base/Ref.h"
 #include "engine/frame/Frame.h"
 
 namespace engine {
@@ -21,6 +22,23 @@ namespace app {
 // end screen has settled it reports and ends the run. The seed gives it a temperament (how soon it
 // goes for a target, how long it holds, how fast it taps, how long it stays on a floor, which way
 // it sets off); everything else follows the frames, so a given seed replays the same game.
+// The first active object with a name, as GameObject::Find gives it, asked every frame: the answer
+// is kept while the hierarchy's version stands (creation, destruction, activation, parent and tag
+// changes all move it) and a kept object still has the name and is active. Nothing renames objects
+// once they are made, so a kept answer is the one a fresh search would give.
+class KeptFind {
+public:
+    explicit KeptFind(const char* name) : name_(name) {}
+    engine::GameObject* operator()();
+
+private:
+    const char* name_;
+    engine::Ref<engine::GameObject> found_;
+    uint64_t version_ = 0;
+    bool kept_ = false;
+    bool some_ = false;  // the kept answer is an object, not "none"
+};
+
 class SelfPlay : public engine::FrameSystem {
 public:
     static constexpr const char* kPlayerName = "Autopilot";
@@ -63,6 +81,11 @@ private:
     double gameStart_ = -1;
     double gameLength_ = 0;
     bool finished_ = false;
+    KeptFind normalButton_{"btnNormal"};
+    KeptFind continueBoard_{"continueBoard"};
+    KeptFind nameBoard_{"enternameBoard"};
+    KeptFind shareReplay_{"txtShareReplay"};
+    KeptFind letGo_{"btnLetGo"};
 };
 
 }  // namespace app

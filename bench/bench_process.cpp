@@ -310,6 +310,52 @@ void WindowedRuns(const std::string& binary, const fs::path& base, const fs::pat
     PrintFrames("longest frame after the first, windowed, first run, " + RendererOf(framesDir), f);
 }
 
+
+// A whole self-played game, start-up, menu and end screen included, in a warm data directory (the
+// clips read from the cache), for a few seeds: the game's length from the run's "self-play:"
+// line over the wall time of the whole process, the median of the seeds.
+void SelfPlayRuns(const std::string& binary, const fs::path& base) {
+    const fs::path dir = FreshDir(base, "self-play");
+    // A first game makes the clips (music and effects) and keeps them; the timed games read them.
+    Launch({binary, "--headless", "--self-play", "--seed", "1", "--data-dir", dir.string()});
+    std::vector<double> speeds;
+    int failed = 0;
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::fflush(nullptr);
+        const auto start = Clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            dup2(fds[1], STDOUT_FILENO);
+            std::freopen("/dev/null", "w", stderr);
+            execl(binary.c_str(), binary.c_str(), "--headless", "--self-play", "--seed", seed, "--data-dir",
+                  dir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string out;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+        close(fds[0]);
+        int status = -1;
+        if (pid > 0) waitpid(pid, &status, 0);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const std::size_t line = out.find("self-play:");
+        const std::size_t at = line == std::string::npos ? line : out.find("length ", line);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
+            ++failed;
+            continue;
+        }
+        speeds.push_back(std::atof(out.c_str() + at + 7) / wall);
+    }
+    std::sort(speeds.begin(), speeds.end());
+    const double median = speeds.empty() ? 0 : speeds[speeds.size() / 2];
+    std::printf("%-52s %9.0f x   goal >= %6d x   %s%s\n", "a whole self-played run, x real time", median, 1000,
+                median >= 1000 ? "met" : "NOT met", failed == 0 ? "" : "  (a run failed)");
+}
 }  // namespace
 
 int main() {
@@ -359,6 +405,8 @@ int main() {
 
     Run g = Launch({binary, "--headless", "--autoplay", "--seed", "1", "--data-dir", FreshDir(base, "game").string()});
     Print("peak RSS, a whole self-played game", g.peakKb / 1024.0, "MB", 64, g.status);
+
+    SelfPlayRuns(binary, base);
 
     fs::remove_all(base);
     return 0;

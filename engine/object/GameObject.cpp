@@ -122,24 +122,16 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
-static void CollectTagged(GameObject& go, std::string_view tag, std::vector<GameObject*>& out, bool firstOnly) {
-    if (!go.activeInHierarchy() || (firstOnly && !out.empty())) return;
+static void CollectTagged(GameObject& go, std::string_view tag, std::vector<GameObject*>& out) {
+    if (!go.activeInHierarchy()) return;
     if (go.tag == tag) out.push_back(&go);
-    for (Transform* c : go.transform().children()) CollectTagged(c->gameObject(), tag, out, firstOnly);
+    for (Transform* c : go.transform().children()) CollectTagged(c->gameObject(), tag, out);
 }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    for (GameObject* root : World::LoadedRoots()) {
-        CollectTagged(*root, tag, out, true);
-        if (!out.empty()) return out.front();
-    }
-    return nullptr;
-}
-
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-    // Components ask every frame; the walk runs again only after a tag, activation, parent,
-    // creation or destruction has changed something.
+// Components ask every frame; the walk runs again only after a tag, activation, parent, creation
+// or destruction has changed something. The answer is every active object with the tag, in
+// hierarchy order.
+static const std::vector<GameObject*>& Tagged(std::string_view tag) {
     struct Answer {
         uint64_t version;
         std::vector<GameObject*> objects;
@@ -148,10 +140,16 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     auto it = answers.find(tag);
     if (it != answers.end() && it->second.version == World::hierarchyVersion()) return it->second.objects;
     std::vector<GameObject*> out;
-    for (GameObject* root : World::LoadedRoots()) CollectTagged(*root, tag, out, false);
+    for (GameObject* root : World::LoadedRoots()) CollectTagged(*root, tag, out);
     if (answers.size() > 64) answers.clear();  // a bound for code that searches for ever-new tags
-    answers.insert_or_assign(std::string(tag), Answer{World::hierarchyVersion(), out});
-    return out;
+    return answers.insert_or_assign(std::string(tag), Answer{World::hierarchyVersion(), std::move(out)}).first->second.objects;
 }
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    const std::vector<GameObject*>& all = Tagged(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) { return Tagged(tag); }
 
 }  // namespace engine

@@ -47,11 +47,15 @@ SoundInfo InfoOf(SoundId id) { return kInfo[Index(id)]; }
 namespace {
 
 // Music takes most of start-up to synthesise, so it is made once per installation, a slice a frame.
+// Effects are made whole when first asked for, and kept too: the end screen's jingles alone take
+// a few milliseconds of every game otherwise.
 std::shared_ptr<engine::ClipMaker> Maker(SoundId id) {
     const SoundInfo& info = kInfo[Index(id)];
     if (info.tempo <= 0)
-        return engine::ClipMaker::Whole(
-            [id, &info] { return engine::Synth::MakeClip(info.name, recipes::Render(id), recipes::SampleRate(id)); });
+        return engine::ClipMaker::Whole([id, &info] {
+            return engine::ClipCache::Get(
+                info.name, [id, &info] { return engine::Synth::MakeClip(info.name, recipes::Render(id), recipes::SampleRate(id)); });
+        });
     return engine::ClipCache::Maker(info.name, [id, &info] { return engine::Synth::MakeClipLater(info.name, recipes::Music(id)); });
 }
 

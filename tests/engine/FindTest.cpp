@@ -37,15 +37,20 @@ TEST_F(FindTest, TagsActiveOnlyInOrder) {
     EXPECT_TRUE(GameObject::FindGameObjectsWithTag("none").empty());
 }
 
-// Asked again and again, as components do every frame, the answer follows every change it
-// depends on, each made between two questions.
+// Asked again and again, as components do every frame, both answers follow every change they
+// depend on, each made between two questions.
 TEST_F(FindTest, RepeatedTagSearchesFollowEveryChange) {
     using List = std::vector<GameObject*>;
     auto* a = GameObject::Create("a");
     auto* b = GameObject::Create("b");
     auto* holder = GameObject::Create("holder");
     a->tag = b->tag = "girls";
-    auto girls = [] { return GameObject::FindGameObjectsWithTag("girls"); };
+    // The first-only search gives the list's first, from the same kept answer.
+    auto girls = [] {
+        List all = GameObject::FindGameObjectsWithTag("girls");
+        EXPECT_EQ(GameObject::FindWithTag("girls"), all.empty() ? nullptr : all.front());
+        return all;
+    };
     EXPECT_EQ(girls(), (List{a, b}));
     EXPECT_EQ(girls(), (List{a, b}));
 
@@ -69,6 +74,9 @@ TEST_F(FindTest, RepeatedTagSearchesFollowEveryChange) {
     Destroy(holder);  // destruction, children with it
     Step();
     EXPECT_EQ(girls(), (List{c}));
+    c->SetActive(false);
+    EXPECT_EQ(girls(), List{});
+    EXPECT_EQ(GameObject::FindWithTag("girls"), nullptr);
 }
 
 TEST_F(FindTest, GetComponentInChildrenSkipsInactiveUnlessAsked) {
