@@ -1,7 +1,6 @@
 #include "engine/object/Transform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <cmath>
 #include <numbers>
@@ -61,7 +60,8 @@ namespace {
 // The bits, not the values: cheaper than seven float compares on the path every world placement
 // takes, and a matrix kept for 0 is then never reused for -0.
 bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+// memcmp rather than std::bit_cast: the browser build's libc++ (13) has no bit_cast.
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 }  // namespace
 
 // Inlined into the loop below: a call per level cost as much as the level's own checks.
