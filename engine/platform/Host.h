@@ -24,7 +24,7 @@ uint32_t WindowFlags();
 // the window is resized to it. `frameSeconds` is the real time since the last frame.
 void FitWindow(SDL_Window* window, double frameSeconds);
 
-// Called as the platform starts, before any image is loaded: sets how the process's allocator
+// Called as a windowed platform starts, before any image is loaded: sets how the process's allocator
 // hands back the large blocks a game allocates and frees in bursts (decoded images, their device
 // copies, captures), so that the peak resident memory follows what is in use.
 void ReturnLargeBlocks();

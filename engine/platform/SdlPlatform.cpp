@@ -81,7 +81,10 @@ private:
 
 bool SdlPlatform::Init() {
     if (initialised_) return true;
-    host::ReturnLargeBlocks();
+    // Only a window: it draws every frame, so its bursts of large blocks (an atlas decoded beside
+    // the device copy of the last scene's) set its peak. A headless run keeps glibc's own
+    // threshold, which reuses those blocks instead of mapping and faulting them in again.
+    if (!wantHeadless_) host::ReturnLargeBlocks();
     bool ok = wantHeadless_ ? InitHeadless() : (InitWindow() || InitHeadless());
     if (!ok) return false;
     initialised_ = true;
