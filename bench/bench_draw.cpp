@@ -11,31 +11,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
-#include "engine/anim/TweenSystem.h"
-#include "engine/base/MainThread.h"
-#include "engine/base/Random.h"
+#include "bench/HeadlessGame.h"
 #include "engine/frame/Frame.h"
-#include "engine/input/InputSystem.h"
-#include "engine/object/SceneManager.h"
-#include "engine/object/World.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/SdlPaintDevice.h"
 #include "engine/render/Capture.h"
 #include "engine/render/PaintTarget.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/services/Ads.h"
-#include "engine/services/Database.h"
-#include "engine/services/HouseAds.h"
-#include "engine/store/Prefs.h"
-#include "engine/ui/UISystem.h"
-#include "game/core/GameState.h"
-#include "game/scenes/Scenes.h"
-#include "game/services/Services.h"
 
 using namespace engine;
 
@@ -45,33 +27,7 @@ constexpr double kGoal = 1.1;
 
 class SceneRun {
 public:
-    explicit SceneRun(int scene) {
-        World::Reset();
-        SceneManager::Clear();
-        Frame::Reset();
-        game::ResetGameState();
-        Random::InitState(7);
-        dir_ = std::filesystem::temp_directory_path() / "pendrake-bench-draw";
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        platform_ = Platform::Create(true, 1280, 720);
-        platform_->Init();
-        Prefs::Open(dir_ / "prefs.sqlite3");
-        DatabaseConfig db;
-        db.dataDir = dir_;
-        Database::Configure(db);
-        MobileAds::Reset();
-        AdsConfig ads;
-        ads.latency = 0;
-        HouseAds::SetConfig(ads);
-        InstallInput();
-        InstallPhysics();
-        InstallUI();
-        InstallTweens();
-        game::RegisterScenes();
-        game::CreateServices();
-        SceneManager::LoadScene(scene);
-        SceneManager::ApplyPendingLoad();
+    explicit SceneRun(int scene) : game_(scene, "pendrake-bench-draw") {
         // Past the opening, every frame drawn, so textures are uploaded and steady copies baked.
         for (int i = 0; i < 120; ++i) {
             Capture::RequestFrame();
@@ -81,25 +37,11 @@ public:
     }
     ~SceneRun() {
         if (device_) device_->RecordInto(nullptr);
-        UninstallTweens();
-        UninstallUI();
-        UninstallPhysics();
-        UninstallInput();
-        MobileAds::Reset();
-        Database::Shutdown();
-        MainThread::Drain();
-        Prefs::Close();
-        RenderSystem::ClearHooks();
-        platform_->Shutdown();
-        World::Reset();
-        SceneManager::Clear();
-        std::filesystem::remove_all(dir_);
     }
     SdlPaintDevice* device() const { return device_; }
 
 private:
-    std::filesystem::path dir_;
-    std::unique_ptr<Platform> platform_;
+    HeadlessGame game_;
     SdlPaintDevice* device_ = nullptr;
 };
 

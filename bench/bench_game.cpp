@@ -6,86 +6,26 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <memory>
 
-#include "engine/anim/TweenSystem.h"
-#include "engine/base/MainThread.h"
-#include "engine/base/Random.h"
+#include "bench/HeadlessGame.h"
 #include "engine/frame/Frame.h"
-#include "engine/input/InputSystem.h"
-#include "engine/object/SceneManager.h"
-#include "engine/object/World.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/platform/Platform.h"
 #include "engine/render/Capture.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/services/Ads.h"
-#include "engine/services/Database.h"
-#include "engine/services/HouseAds.h"
-#include "engine/store/Prefs.h"
-#include "engine/ui/UISystem.h"
-#include "game/core/GameState.h"
-#include "game/scenes/Scenes.h"
-#include "game/services/Services.h"
 
 using namespace engine;
 
 namespace {
 
+// The game scene past its opening: walkers out, the cover lifted, textures uploaded.
 class GameScene {
 public:
-    GameScene() {
-        World::Reset();
-        SceneManager::Clear();
-        Frame::Reset();
-        game::ResetGameState();
-        Random::InitState(7);
-        dir_ = std::filesystem::temp_directory_path() / "pendrake-bench-game";
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        platform_ = Platform::Create(true, 1280, 720);
-        platform_->Init();
-        Prefs::Open(dir_ / "prefs.sqlite3");
-        DatabaseConfig db;
-        db.dataDir = dir_;
-        Database::Configure(db);
-        MobileAds::Reset();
-        AdsConfig ads;
-        ads.latency = 0;
-        HouseAds::SetConfig(ads);
-        InstallInput();
-        InstallPhysics();
-        InstallUI();
-        InstallTweens();
-        game::RegisterScenes();
-        game::CreateServices();
-        SceneManager::LoadScene(1);
-        SceneManager::ApplyPendingLoad();
-        // Past the opening: walkers out, the cover lifted, textures uploaded.
+    GameScene() : game_(1, "pendrake-bench-game") {
         for (int i = 0; i < 120; ++i) Frame::Run(1.0 / 60);
         Capture::RequestFrame();
         Frame::Run(1.0 / 60);
     }
-    ~GameScene() {
-        UninstallTweens();
-        UninstallUI();
-        UninstallPhysics();
-        UninstallInput();
-        MobileAds::Reset();
-        Database::Shutdown();
-        MainThread::Drain();
-        Prefs::Close();
-        RenderSystem::ClearHooks();
-        platform_->Shutdown();
-        World::Reset();
-        SceneManager::Clear();
-        std::filesystem::remove_all(dir_);
-    }
 
 private:
-    std::filesystem::path dir_;
-    std::unique_ptr<Platform> platform_;
+    HeadlessGame game_;
 };
 
 // The process's CPU seconds: wall time on a shared machine counts other programs' turns too.
