@@ -150,19 +150,40 @@ async function tapUntil(phone, point, next, what) {
   throw new Error(`no answer to the tap on ${what}`);
 }
 
+// Holds the finger at `p` until the character is at least at `x` (a slow first frame, such as one
+// making music, must not leave it short of the mark), then lifts it.
+async function walkTo(phone, p, x) {
+  await touch(phone.cdp, 'touchStart', p);
+  try {
+    await waitFor(phone, `the character at x ${x}`, async () => (await call(phone, 'state')).objects['nhanvat'].x >= x);
+  } finally {
+    await touch(phone.cdp, 'touchEnd');
+  }
+}
+// Waits until the game's own clock has run `seconds` on from now: the tutorial's hints stay a
+// while in game time, which a loaded machine's browser stretches.
+async function gameSeconds(phone, seconds) {
+  const from = (await call(phone, 'state')).time;
+  await waitFor(phone, `${seconds} s of game time`, async () => (await call(phone, 'state')).time >= from + seconds);
+}
+
 // Menu -> mode -> tutorial (the first game goes through it) -> the game.
 async function playThroughTutorial(phone) {
   await tapUntil(phone, () => uiPoint(phone, 'btnPlay'), () => call(phone, 'uiPoint', 'btnNormal'), 'Play');
   await tapUntil(phone, () => uiPoint(phone, 'btnNormal'), async () => (await call(phone, 'scene')) === 'tutorial', 'Normal');
   await phone.page.waitForTimeout(800);
-  // Walk to the first mark, then on to the hearts that start the boost.
-  await hold(phone, await call(phone, 'worldPoint', 6, 0), 1000);
-  await phone.page.waitForTimeout(500);
-  await hold(phone, await call(phone, 'worldPoint', 16, 0), 1000);
-  await phone.page.waitForTimeout(1000);
-  await hold(phone, await objectPoint(phone, 'vung_quyenru'), 100);
-  for (let i = 0; i < 8; ++i) await tap(phone, await call(phone, 'worldPoint', 20, 6));
-  await phone.page.waitForTimeout(1000);
+  // Walk to the first mark and let its hint be read, then on to the hearts that start the boost.
+  await walkTo(phone, await call(phone, 'worldPoint', 6, 0), 5.5);
+  await gameSeconds(phone, 2.5);
+  await walkTo(phone, await call(phone, 'worldPoint', 16, 0), 15.5);
+  await waitFor(phone, 'the boost', async () => (await state(phone))['lentim.kt_lenthan']);
+  await gameSeconds(phone, 2.5);
+  // Charm and tap until the contest is won and the way into the game shows.
+  for (let attempt = 0; attempt < 4 && !(await call(phone, 'objectPoint', 'btnLetGo')); ++attempt) {
+    await hold(phone, await objectPoint(phone, 'vung_quyenru'), 100);
+    for (let i = 0; i < 8; ++i) await tap(phone, await call(phone, 'worldPoint', 20, 6));
+    await phone.page.waitForTimeout(1000);
+  }
   await tapUntil(phone, () => objectPoint(phone, 'btnLetGo'), async () => (await call(phone, 'scene')) === 'game', 'Let\'s go');
 }
 
