@@ -108,7 +108,17 @@ private:
     unsigned triggerHooks_ = ~0u;
 };
 
-// Which per-frame hooks a class overrides, found at compile time as PointerHooks does: the frame
+// Sets `bit` in m when class T overrides hook `name`: `&T::name` then has a type other than the
+// base's `Hook`, or cannot be taken at all (an override made private, an overload). Used by the
+// three hook finders below, each with its own `Hook` type.
+#define ENGINE_OVERRIDDEN_HOOK(name, bit)                                       \
+    if constexpr (requires { &T::name; }) {                                     \
+        if constexpr (!std::is_same_v<decltype(&T::name), Hook>) m |= bit;      \
+    } else {                                                                    \
+        m |= bit;                                                               \
+    }
+
+// Which per-frame hooks a class overrides, found at compile time: the frame
 // calls a hook only on the components whose class has one, and culls for visibility messages only
 // the renderers of objects that listen.
 struct FrameHooks {
@@ -118,19 +128,12 @@ struct FrameHooks {
     template <class T>
     static constexpr unsigned Of() {
         unsigned m = 0;
-#define ENGINE_FRAME_HOOK(name, bit)                                            \
-    if constexpr (requires { &T::name; }) {                                     \
-        if constexpr (!std::is_same_v<decltype(&T::name), Hook>) m |= bit;      \
-    } else {                                                                    \
-        m |= bit;                                                               \
-    }
-        ENGINE_FRAME_HOOK(Update, Update)
-        ENGINE_FRAME_HOOK(LateUpdate, LateUpdate)
-        ENGINE_FRAME_HOOK(FixedUpdate, FixedUpdate)
-        ENGINE_FRAME_HOOK(OnGUI, OnGUI)
-        ENGINE_FRAME_HOOK(OnBecameVisible, Visibility)
-        ENGINE_FRAME_HOOK(OnBecameInvisible, Visibility)
-#undef ENGINE_FRAME_HOOK
+        ENGINE_OVERRIDDEN_HOOK(Update, Update)
+        ENGINE_OVERRIDDEN_HOOK(LateUpdate, LateUpdate)
+        ENGINE_OVERRIDDEN_HOOK(FixedUpdate, FixedUpdate)
+        ENGINE_OVERRIDDEN_HOOK(OnGUI, OnGUI)
+        ENGINE_OVERRIDDEN_HOOK(OnBecameVisible, Visibility)
+        ENGINE_OVERRIDDEN_HOOK(OnBecameInvisible, Visibility)
         return m;
     }
 };
@@ -145,23 +148,14 @@ struct TriggerHooks {
     template <class T>
     static constexpr unsigned Of() {
         unsigned m = 0;
-#define ENGINE_TRIGGER_HOOK(name, bit)                                          \
-    if constexpr (requires { &T::name; }) {                                     \
-        if constexpr (!std::is_same_v<decltype(&T::name), Hook>) m |= bit;      \
-    } else {                                                                    \
-        m |= bit;                                                               \
-    }
-        ENGINE_TRIGGER_HOOK(OnTriggerEnter2D, Enter)
-        ENGINE_TRIGGER_HOOK(OnTriggerStay2D, Stay)
-        ENGINE_TRIGGER_HOOK(OnTriggerExit2D, Exit)
-#undef ENGINE_TRIGGER_HOOK
+        ENGINE_OVERRIDDEN_HOOK(OnTriggerEnter2D, Enter)
+        ENGINE_OVERRIDDEN_HOOK(OnTriggerStay2D, Stay)
+        ENGINE_OVERRIDDEN_HOOK(OnTriggerExit2D, Exit)
         return m;
     }
 };
 
-// Which of the UI pointer hooks a class overrides, found at compile time from the type of
-// `&T::OnPointerDown` and friends: it names Behaviour only when nothing below overrides it. A name
-// that cannot be taken (an override made private, an overload) was redeclared below, so it counts.
+// Which of the UI pointer hooks a class overrides, found the same way.
 struct PointerHooks {
     enum : unsigned { Down = 1, Up = 2, Click = 4, BeginDrag = 8, Drag = 16, EndDrag = 32 };
     using Hook = void (Behaviour::*)(PointerEventData&);
@@ -169,21 +163,15 @@ struct PointerHooks {
     template <class T>
     static constexpr unsigned Of() {
         unsigned m = 0;
-#define ENGINE_POINTER_HOOK(name, bit)                                          \
-    if constexpr (requires { &T::name; }) {                                     \
-        if constexpr (!std::is_same_v<decltype(&T::name), Hook>) m |= bit;      \
-    } else {                                                                    \
-        m |= bit;                                                               \
-    }
-        ENGINE_POINTER_HOOK(OnPointerDown, Down)
-        ENGINE_POINTER_HOOK(OnPointerUp, Up)
-        ENGINE_POINTER_HOOK(OnPointerClick, Click)
-        ENGINE_POINTER_HOOK(OnBeginDrag, BeginDrag)
-        ENGINE_POINTER_HOOK(OnDrag, Drag)
-        ENGINE_POINTER_HOOK(OnEndDrag, EndDrag)
-#undef ENGINE_POINTER_HOOK
+        ENGINE_OVERRIDDEN_HOOK(OnPointerDown, Down)
+        ENGINE_OVERRIDDEN_HOOK(OnPointerUp, Up)
+        ENGINE_OVERRIDDEN_HOOK(OnPointerClick, Click)
+        ENGINE_OVERRIDDEN_HOOK(OnBeginDrag, BeginDrag)
+        ENGINE_OVERRIDDEN_HOOK(OnDrag, Drag)
+        ENGINE_OVERRIDDEN_HOOK(OnEndDrag, EndDrag)
         return m;
     }
 };
+#undef ENGINE_OVERRIDDEN_HOOK
 
 }  // namespace engine
